@@ -1,0 +1,246 @@
+// The evaluation entry and the operator grammar, by recursive descent.
+//
+// Chains of right-grouping operators (* and /, ^ and %) are read in a loop and
+// folded from their right end, which gives the same values, errors and
+// positions as the right-recursive rules without one stack frame per
+// operator. Only parentheses, call lists and assignments nest, and they are
+// bounded by kMaxNestingDepth.
+#include "ParserDetail.h"
+
+#include <OrvaneParser/OrvaneParser.h>
+
+#include <cmath>
+#include <cxxabi.h>
+#include <limits>
+
+using orvane::detail::IsWhole;
+
+double COrvaneParser::Evaluate(const std::string& expression)
+{
+    try
+    {
+        ResetParserMembers(expression);
+        const double dValue = Level_1();
+        m_dqAnswersHistory.emplace_front();
+        try
+        {
+            m_dqAnswersHistory.front().strExpression = m_strExpression;
+        }
+        catch (...)
+        {
+            m_dqAnswersHistory.pop_front();
+            throw;
+        }
+        m_dqAnswersHistory.front().dValue = dValue;
+        return dValue;
+    }
+    catch (const COrvaneParserException&)
+    {
+        throw;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw; // thread cancellation must go on unwinding
+    }
+    catch (...)
+    {
+        throw CUnknownException(0);
+    }
+}
+
+void COrvaneParser::ResetParserMembers(const std::string& expression)
+{
+    m_CurrTok = TOKEN_END;
+    m_strExpression = expression;
+    m_strName.clear();
+    m_strWarningMsg.clear();
+    m_dNumberValue = 0;
+    m_bWarning = false;
+    m_bEndOfExpression = false;
+    m_lIndex = 0;
+    m_lDepth = 0;
+    m_vecChain.clear();
+}
+
+// sum ::= product (('+' | '-') product)*
+double COrvaneParser::Level_1()
+{
+    double x = Level_2();
+    for (;;)
+    {
+        if (m_CurrTok == TOKEN_PLUS)
+            x = x + Level_2();
+        else if (m_CurrTok == TOKEN_MINUS)
+            x = x - Level_2();
+        else if (m_CurrTok == TOKEN_ASSIGN)
+            throw CLiteralAssignationException(m_lIndex); // only a bare name may be assigned
+        else
+            return x;
+    }
+}
+
+// product ::= power (('*' | '/') product)?
+double COrvaneParser::Level_2()
+{
+    const std::size_t base = m_vecChain.size();
+    double x = Level_3();
+    while (m_CurrTok == TOKEN_MULTIPLY || m_CurrTok == TOKEN_DIVIDE)
+    {
+        m_vecChain.push_back({x, m_CurrTok});
+        x = Level_3();
+    }
+    for (; m_vecChain.size() > base; m_vecChain.pop_back())
+    {
+        const SChainLink& left = m_vecChain.back();
+        if (left.op == TOKEN_MULTIPLY)
+            x = x * left.dValue;
+        else if (x == 0)
+            throw CDivisionByZeroException(m_lIndex);
+        else
+            x = left.dValue / x;
+    }
+    return x;
+}
+
+// power ::= remainder ('^' power)?
+double COrvaneParser::Level_3()
+{
+    const std::size_t base = m_vecChain.size();
+    double x = Level_4();
+    while (m_CurrTok == TOKEN_POWER)
+    {
+        m_vecChain.push_back({x, TOKEN_POWER});
+        x = Level_4();
+    }
+    // The links left by Level_4 belong to the same right-grouping chain.
+    for (; m_vecChain.size() > base; m_vecChain.pop_back())
+    {
+        const SChainLink& left = m_vecChain.back();
+        if (left.op == TOKEN_POWER)
+            x = pow(left.dValue, x);
+        else if (x == 0)
+            throw CDivisionByZeroException(m_lIndex);
+        else
+            x = std::fmod(left.dValue, x);
+    }
+    return x;
+}
+
+// remainder ::= postfix ('%' power)?   (the chain is folded by Level_3)
+double COrvaneParser::Level_4()
+{
+    double x = Level_5();
+    while (m_CurrTok == TOKEN_MODULO)
+    {
+        m_vecChain.push_back({x, TOKEN_MODULO});
+        x = Level_5();
+    }
+    return x;
+}
+
+// postfix ::= primary ('°' | '!' | number)*
+double COrvaneParser::Level_5()
+{
+    double x = Primary();
+    for (;;)
+    {
+        if (m_CurrTok == TOKEN_DEGREE)
+        {
+            GetToken();
+            x = x * m_dPi * orvane::detail::kOneOver180;
+        }
+        else if (m_CurrTok == TOKEN_NUMBER)
+            GetToken(); // a number after a complete operand is passed over
+        else if (m_CurrTok == TOKEN_FACTORIAL)
+        {
+            GetToken();
+            x = ffactor(x);
+        }
+        else
+            return x;
+    }
+}
+
+// primary ::= ('+' | '-')* operand
+double COrvaneParser::Primary()
+{
+    bool bNegate = false;
+    for (;;)
+    {
+        GetToken();
+        if (m_CurrTok == TOKEN_MINUS)
+            bNegate = !bNegate;
+        else if (m_CurrTok != TOKEN_PLUS)
+            break;
+    }
+    const double dValue = PrimaryOperand();
+    return bNegate ? dValue * -1 : dValue;
+}
+
+// operand ::= number | name-expression | '(' sum ')'
+double COrvaneParser::PrimaryOperand()
+{
+    switch (m_CurrTok)
+    {
+    case TOKEN_NUMBER:
+        return m_dNumberValue; // stays current; Level_5 reads past it
+    case TOKEN_NAME:
+        return NameOperand();
+    case TOKEN_LEFT_PARENTHESIS:
+        return Parenthesized();
+    default:
+        throw CMathematicExpressionExpectedException(m_lIndex);
+    }
+}
+
+// group ::= '(' sum ')'
+double COrvaneParser::Parenthesized()
+{
+    EnterNesting();
+    const double dValue = Level_1();
+    if (m_CurrTok != TOKEN_RIGHT_PARENTHESIS)
+        throw CClosingParenthesisExpectedException(m_lIndex);
+    GetToken();
+    --m_lDepth;
+    return dValue;
+}
+
+// Called just past the '(' or '=' that opens a level.
+void COrvaneParser::EnterNesting()
+{
+    if (++m_lDepth > orvane::detail::kMaxNestingDepth)
+        throw CExpressionTooDeepException(m_lIndex);
+}
+
+double COrvaneParser::pow(double x, double y)
+{
+    if (x == 0)
+    {
+        if (y < 0)
+            throw CMathParameterMustBePositiveException(m_lIndex);
+        if (y == 0)
+        {
+            m_strWarningMsg = "Warning: 0^0 replaced by 1";
+            m_bWarning = true;
+            return 1;
+        }
+    }
+    return std::pow(x, y);
+}
+
+double COrvaneParser::ffactor(double x)
+{
+    if (x < 0)
+        throw CFactorialDefForPositiveIntsException(m_lIndex);
+    if (!IsWhole(x))
+        throw CMathParameterMustBeAnIntegerException(m_lIndex);
+    if (x == 0)
+        return 1;
+    // 171! already exceeds the largest double, and the product only grows.
+    if (x > 170)
+        return std::numeric_limits<double>::infinity();
+    double r = x;
+    for (double k = x - 1; k >= 2; --k)
+        r = r * k;
+    return r;
+}

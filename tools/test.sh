@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything from scratch and runs every test:
+# the release build, the engine under AddressSanitizer and UBSan, and the
+# further checks in tools/checks.d (run in name order).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/lib.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+# The engine must read numbers the same under a locale with a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi
+export ORVANE_REQUIRE_DE_LOCALE=1
+export QT_QPA_PLATFORM=offscreen
+
+echo "== release build and tests"
+rm -rf build/test
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release
+cmake --build build/test -j "$(jobs)"
+ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+
+echo "== engine under AddressSanitizer and UndefinedBehaviorSanitizer"
+rm -rf build/asan
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+      -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_BENCH=OFF
+cmake --build build/asan -j "$(jobs)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L engine
+
+for check in tools/checks.d/*.sh; do
+    [ -e "$check" ] || continue
+    echo "== $check"
+    bash "$check"
+done
+echo "All tests passed."
