@@ -1,0 +1,315 @@
+// libFuzzer target for the expression engine.
+//
+// The input is split into lines, evaluated one after another on one engine,
+// so that variables and the history carry over as they do in the calculator
+// window. A line that is one of the commands below works on the engine
+// instead ('#' cannot start a token of the language, so no expression is
+// lost):
+//   #reset      a new engine replaces the current one
+//   #copy       go on with a copy of the engine; the original is destroyed
+//   #history    ResetAnswersHistory
+//   #variables  ResetVariables
+//   #functions  ResetFunctions
+//   #members    ResetParserMembers with the rest of the line
+//
+// Every error must be one of the engine's own classes, with a known number,
+// its own message and a position inside the line; the engine's state must
+// stay consistent. Anything else aborts, and libFuzzer reports the input.
+#include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneParser/OrvaneParserExceptions.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+const double kPi = 3.141592653589793;
+const double kE = 2.718281828459045;
+const char* const kWarning = "Warning: 0^0 replaced by 1";
+
+[[noreturn]] void Fail(const std::string& line, const char* pszWhat, const std::string& detail = {})
+{
+    std::fprintf(stderr, "FINDING: %s %s\nline (%zu bytes): ", pszWhat, detail.c_str(), line.size());
+    for (unsigned char c : line)
+    {
+        if (c >= 0x20 && c < 0x7F)
+            std::fputc(c, stderr);
+        else
+            std::fprintf(stderr, "\\x%02X", c);
+    }
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsOtherByte(unsigned char c)
+{
+    if (IsNameChar(c) || c == '.' || c == ';' || c == 0 || c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xB0)
+        return false;
+    return std::strchr("!%()*+,-/=^", c) == nullptr;
+}
+
+// The fixed message of a number, or nullptr for the numbers whose message
+// carries a character or a name.
+const char* FixedMessage(int iNumber)
+{
+    switch (iNumber)
+    {
+    case 1002: return "Period character unexpected ('.')";
+    case 1003: return "')' expected";
+    case 1004: return "Mathematic expression expected";
+    case 2001: return "Division by 0";
+    case 2002: return "'n' must be positive";
+    case 2003: return "'p' must be positive";
+    case 2004: return "'p' must be smaller than 'n'";
+    case 2005: return "A factorial is defined for positive integers";
+    case 2006: return "Parameter out of range";
+    case 2007: return "Parameter must be positive";
+    case 2008: return "Parameter must be an integer";
+    case 4001: return "Too few parameters. ',' expected";
+    case 4002: return "Too many parameters. ')' expected";
+    case 5002: return "Cannot assign a literal";
+    case 6001: return "The answer requested was not found";
+    case 6002: return "Parameter must be positive";
+    case 6003: return "Parameter must be an integer";
+    case 9002: return "Expression too deeply nested";
+    default: return nullptr;
+    }
+}
+
+// The prefix of a message that names an identifier, or nullptr.
+const char* NamePrefix(int iNumber)
+{
+    switch (iNumber)
+    {
+    case 3001: return "Unknown function called ('";
+    case 3002: return "Implicit multiplication not supported ('";
+    case 3003: return "Illegal use of function name ('";
+    case 5001: return "Cannot assign a constant ('";
+    case 5003: return "Undefined variable '";
+    case 9001: return "Warning: Function not supported yet ('";
+    default: return nullptr;
+    }
+}
+
+void CheckError(const std::string& line, COrvaneParserException& e)
+{
+    const int iNumber = static_cast<int>(e.GetExceptionNumber());
+    const long lPos = e.GetErrorPos();
+    const std::string strMessage = e.GetMessage();
+    const std::string strDetail = "error " + std::to_string(iNumber) + " at " + std::to_string(lPos) + ": " + strMessage;
+
+    const int iFamily = iNumber / 1000;
+    if (iFamily < 1 || iFamily > 9 || iFamily == 7 || iFamily == 8)
+        Fail(line, "error number outside the families", strDetail);
+    if (lPos < 0 || static_cast<unsigned long>(lPos) > line.size())
+        Fail(line, "error position outside the line", strDetail);
+
+    // Family by family, the class must match the number.
+    bool bFamilyOk = false;
+    switch (iFamily)
+    {
+    case 1: bFamilyOk = dynamic_cast<CSyntaxException*>(&e) != nullptr; break;
+    case 2: bFamilyOk = dynamic_cast<CMathematicException*>(&e) != nullptr; break;
+    case 3: bFamilyOk = dynamic_cast<CFunctionException*>(&e) != nullptr; break;
+    case 4: bFamilyOk = dynamic_cast<CParameterException*>(&e) != nullptr; break;
+    case 5: bFamilyOk = dynamic_cast<CVariableException*>(&e) != nullptr; break;
+    case 6: bFamilyOk = dynamic_cast<CDomainException*>(&e) != nullptr; break;
+    case 9: bFamilyOk = dynamic_cast<CParserException*>(&e) != nullptr; break;
+    }
+    if (!bFamilyOk)
+        Fail(line, "error of the wrong family", strDetail);
+
+    if (const char* pszFixed = FixedMessage(iNumber))
+    {
+        if (strMessage != pszFixed)
+            Fail(line, "wrong message", strDetail);
+        if (iNumber == 1002 && (static_cast<unsigned long>(lPos) >= line.size() || line[lPos] != '.'))
+            Fail(line, "1002 not at a period", strDetail);
+        if (iNumber == 9002 && (lPos == 0 || (line[lPos - 1] != '(' && line[lPos - 1] != '=')))
+            Fail(line, "9002 not just past '(' or '='", strDetail);
+        return;
+    }
+    if (iNumber == 1001)
+    {
+        if (lPos == 0)
+            Fail(line, "1001 at position 0", strDetail);
+        const unsigned char c = static_cast<unsigned char>(line[lPos - 1]);
+        if (!IsOtherByte(c))
+            Fail(line, "1001 for a byte of the language", strDetail);
+        if (strMessage != std::string("Unexpected character '") + static_cast<char>(c) + "'")
+            Fail(line, "wrong message", strDetail);
+        return;
+    }
+    if (const char* pszPrefix = NamePrefix(iNumber))
+    {
+        const std::string_view prefix(pszPrefix);
+        const std::string_view suffix(iNumber == 5003 ? "'" : "')");
+        const std::string_view message(strMessage);
+        if (message.size() <= prefix.size() + suffix.size() || !message.starts_with(prefix) ||
+            !message.ends_with(suffix))
+            Fail(line, "wrong message", strDetail);
+        const std::string_view name = message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
+        if (iNumber == 9001)
+        {
+            if (name != "sum" && name != "product")
+                Fail(line, "9001 for a function other than sum and product", strDetail);
+        }
+        else if ((name[0] >= '0' && name[0] <= '9'))
+        {
+            Fail(line, "name starting with a digit", strDetail);
+        }
+        for (unsigned char c : name)
+        {
+            if (!IsNameChar(c))
+                Fail(line, "name with a byte that cannot be in a name", strDetail);
+        }
+        if (line.find(name) == std::string::npos)
+            Fail(line, "name that is not in the line", strDetail);
+        return;
+    }
+    // 6004 and 6005 are raised by nothing; 9009 means that something other
+    // than the engine's own errors escaped an evaluation.
+    Fail(line, "unexpected error", strDetail);
+}
+
+void CheckState(const std::string& line, COrvaneParser& parser)
+{
+    const std::string strWarning = parser.GetWarningMsg();
+    if (parser.HasWarning() ? strWarning != kWarning : !strWarning.empty())
+        Fail(line, "inconsistent warning", strWarning);
+    const auto& mapVariables = parser.GetVariables();
+    auto itPi = mapVariables.find("pi");
+    auto itE = mapVariables.find("e");
+    if (itPi == mapVariables.end() || itE == mapVariables.end() || !SameBits(itPi->second, kPi) ||
+        !SameBits(itE->second, kE))
+        Fail(line, "constants changed");
+    if (parser.GetFunctions().size() != 23)
+        Fail(line, "function list changed");
+}
+
+bool SameState(COrvaneParser& a, COrvaneParser& b)
+{
+    const auto& dqA = a.GetAnswersHistory();
+    const auto& dqB = b.GetAnswersHistory();
+    if (dqA.size() != dqB.size())
+        return false;
+    for (std::size_t i = 0; i < dqA.size(); ++i)
+    {
+        if (dqA[i].strExpression != dqB[i].strExpression || !SameBits(dqA[i].dValue, dqB[i].dValue))
+            return false;
+    }
+    const auto& mapA = a.GetVariables();
+    const auto& mapB = b.GetVariables();
+    if (mapA.size() != mapB.size())
+        return false;
+    for (auto itA = mapA.begin(), itB = mapB.begin(); itA != mapA.end(); ++itA, ++itB)
+    {
+        if (itA->first != itB->first || !SameBits(itA->second, itB->second))
+            return false;
+    }
+    return a.GetFunctions() == b.GetFunctions() && a.HasWarning() == b.HasWarning() &&
+           a.GetWarningMsg() == b.GetWarningMsg() && a.GetVersion() == b.GetVersion();
+}
+
+void EvaluateLine(const std::string& line, COrvaneParser& parser)
+{
+    const std::size_t nHistory = parser.GetAnswersHistory().size();
+    try
+    {
+        const double dValue = parser.Evaluate(line);
+        const auto& dqHistory = parser.GetAnswersHistory();
+        if (dqHistory.size() != nHistory + 1 || dqHistory.front().strExpression != line ||
+            !SameBits(dqHistory.front().dValue, dValue))
+            Fail(line, "history does not hold the answer");
+    }
+    catch (COrvaneParserException& e)
+    {
+        CheckError(line, e);
+        if (parser.GetAnswersHistory().size() != nHistory)
+            Fail(line, "failed evaluation changed the history");
+    }
+    catch (std::exception& e)
+    {
+        Fail(line, "standard exception escaped:", e.what());
+    }
+    catch (...)
+    {
+        Fail(line, "unknown exception escaped");
+    }
+    CheckState(line, parser);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
+{
+    auto parser = std::make_unique<COrvaneParser>();
+    const std::string_view input(reinterpret_cast<const char*>(pData), nSize);
+    std::size_t nStart = 0;
+    while (nStart <= input.size())
+    {
+        std::size_t nEnd = input.find('\n', nStart);
+        if (nEnd == std::string_view::npos)
+            nEnd = input.size();
+        const std::string line(input.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+
+        if (line == "#reset")
+        {
+            parser = std::make_unique<COrvaneParser>();
+        }
+        else if (line == "#copy")
+        {
+            auto copy = std::make_unique<COrvaneParser>(*parser);
+            if (!SameState(*copy, *parser))
+                Fail(line, "copy differs from its original");
+            parser = std::move(copy);
+        }
+        else if (line == "#history")
+        {
+            parser->ResetAnswersHistory();
+            if (!parser->GetAnswersHistory().empty())
+                Fail(line, "history not emptied");
+        }
+        else if (line == "#variables")
+        {
+            parser->ResetVariables();
+            if (parser->GetVariables().size() != 2)
+                Fail(line, "variables not reset");
+        }
+        else if (line == "#functions")
+        {
+            parser->ResetFunctions();
+        }
+        else if (line.starts_with("#members"))
+        {
+            parser->ResetParserMembers(line.substr(8));
+            if (parser->HasWarning() || !parser->GetWarningMsg().empty())
+                Fail(line, "warning not cleared");
+        }
+        else
+        {
+            EvaluateLine(line, *parser);
+            continue;
+        }
+        CheckState(line, *parser);
+    }
+    return 0;
+}
