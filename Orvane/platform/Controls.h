@@ -1,0 +1,149 @@
+// The controls of dialog templates: edits, list boxes, buttons and statics.
+//
+// Controls raise their notifications (BN_CLICKED, LBN_DBLCLK, LBN_SELCHANGE,
+// EN_CHANGE) to the dialog that holds them, which dispatches them through its
+// message table (Dialog.h).
+#ifndef ORVANE_PLATFORM_CONTROLS_H
+#define ORVANE_PLATFORM_CONTROLS_H
+
+#include "Resources.h"
+#include "Wnd.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <memory>
+#include <vector>
+
+class CListBoxModel;
+
+// Single-line edit. Unlike Qt's line edit it keeps its selection and caret
+// while another control has the focus. EN_CHANGE follows every change of the
+// text (typing, pasting, deleting, ReplaceSel, SetWindowText), also when a
+// handler changes the text again from inside its own notification, and never
+// a change of the selection alone. Positions count characters of the
+// Windows-1252 text (one per Unicode code point).
+class CEdit : public QLineEdit, public CWnd
+{
+public:
+    CEdit(QWidget* pParent, const SControlTemplate& tmpl);
+
+    void SetWindowText(const char* pszText) override;
+    void GetWindowText(CString& strText) const override;
+
+    // Selects nStart to nEnd; nStart 0 and nEnd -1 select everything, nStart
+    // -1 removes the selection; equal values place the caret. The caret goes
+    // to nEnd. Positions past the end mean the end.
+    void SetSel(int nStart, int nEnd, BOOL bNoScroll = FALSE);
+    void GetSel(int& nStart, int& nEnd) const;
+    // Replaces the selection (or inserts at the caret) and puts the caret
+    // after the new text; with bCanUndo FALSE the edit's undo history is
+    // emptied, so the replacement cannot be undone.
+    void ReplaceSel(const char* pszNewText, BOOL bCanUndo = FALSE);
+    // Scrolls the caret into view.
+    void ScrollCaret();
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    BOOL CanUndo() const;
+
+protected:
+    void focusOutEvent(QFocusEvent* pEvent) override;
+
+private:
+    void RaiseChange();
+    bool m_bQuiet = false;
+};
+
+// Rows of a list box that are read from elsewhere instead of being stored in
+// the control: a list box bound to a source shows GetCount() rows and asks
+// for the text of the rows it draws only.
+class IListBoxSource
+{
+public:
+    virtual ~IListBoxSource() = default;
+    virtual int GetCount() const = 0;
+    virtual CString GetText(int nIndex) const = 0;
+};
+
+// List box: unsorted, or sorted alphabetically without regard to case
+// (template style "sort"). It either stores its own lines (AddString ...) or
+// shows a source (SetSource); the operations that read lines work in both.
+class CListBox : public QListView, public CWnd
+{
+public:
+    CListBox(QWidget* pParent, const SControlTemplate& tmpl);
+    ~CListBox() override;
+
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    int GetText(int nIndex, CString& strText) const;
+    int GetTextLen(int nIndex) const;
+    // Appends, or inserts at the sorted place in a sorted list box; returns
+    // the index of the new line.
+    int AddString(const char* pszItem);
+    int InsertString(int nIndex, const char* pszItem);
+    // Deletes line nIndex; returns the number of lines left, LB_ERR if none.
+    int DeleteString(int nIndex);
+    void ResetContent();
+
+    // Binds the list to a source (nullptr unbinds; stored lines are dropped).
+    // The source must outlive the binding.
+    void SetSource(const IListBoxSource* pSource);
+    // The source's rows have changed: drops the selection and redraws. Costs
+    // no more with many rows than with few, except a sorted list box, which
+    // orders its rows here.
+    void RefreshSource();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    std::unique_ptr<CListBoxModel> m_pModel;
+    bool m_bSorted;
+};
+
+// Push button or check box. A check box with the style "pushlike" is drawn
+// as a push button that stays down while checked; "icon" shows the image set
+// with SetIcon instead of the text. Only push buttons take the Enter key.
+class CButton : public QPushButton, public CWnd
+{
+public:
+    CButton(QWidget* pParent, const SControlTemplate& tmpl);
+
+    int GetCheck() const;
+    void SetCheck(int nCheck);
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const { return m_hIcon; }
+    BOOL IsCheckBox() const { return m_bCheckBox; }
+
+protected:
+    bool event(QEvent* pEvent) override;
+
+private:
+    HICON m_hIcon = nullptr;
+    bool m_bCheckBox;
+};
+
+// Static control: text (left, centred, right; "&" marks a mnemonic unless
+// the style "noprefix" is given), icon, bitmap at its own size, black frame
+// or etched line. Statics let mouse input through to the dialog.
+class CStatic : public QLabel, public CWnd
+{
+public:
+    CStatic(QWidget* pParent, const SControlTemplate& tmpl);
+
+    void SetWindowText(const char* pszText) override;
+    void GetWindowText(CString& strText) const override;
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const { return m_hIcon; }
+    void SetBitmap(const QPixmap& bitmap);
+
+private:
+    CString m_strText;
+    HICON m_hIcon = nullptr;
+    bool m_bNoPrefix;
+};
+
+#endif // ORVANE_PLATFORM_CONTROLS_H

@@ -1,0 +1,59 @@
+// Numbers of the program's resources: dialog templates, icons, bitmaps,
+// controls and window-menu commands. The resource files under Orvane/res use
+// the same numbers.
+#ifndef ORVANE_RESOURCE_H
+#define ORVANE_RESOURCE_H
+
+// Window-menu commands
+#define IDM_ABOUTBOX 0x0010
+#define IDM_HELPSHEET 0x0020
+
+// Dialog templates
+#define IDD_CALCULATOR 100
+#define IDD_ABOUTBOX 101
+#define IDD_OPERATORS_PAGE 102
+#define IDD_FUNCTIONS_PAGE 103
+#define IDD_ERROR_CODES_PAGE 104
+
+// Bitmaps
+#define IDB_ABOUT_BANNER 105
+
+// Icons
+#define IDI_MAIN 106
+#define IDI_ERROR_CODES 109
+#define IDI_FUNCTIONS 110
+#define IDI_HELP_CATALOG 111
+#define IDI_OPERATORS 112
+#define IDI_SWITCH 113
+
+// Controls of the calculator window
+#define IDC_EDIT_EXPRESSION 1000
+#define IDC_EDIT_RESULT 1001
+#define IDC_LIST_ANSWERS 1002
+#define IDC_LIST_ANSWER_EXPRESSIONS 1003
+#define IDC_LIST_VARIABLES 1004
+#define IDC_LIST_FUNCTIONS 1005
+#define IDC_BUTTON_CALCULATE 1006
+#define IDC_BUTTON_ABOUT 1007
+#define IDC_BUTTON_HELP 1008
+#define IDC_CHECK_ANSWERS_VIEW 1009
+#define IDC_BUTTON_ERASE_ANSWERS 1010
+#define IDC_BUTTON_ERASE_VARIABLES 1011
+#define IDC_BUTTON_ERASE_FUNCTIONS 1012
+#define IDC_LIST_VARIABLE_VALUES 1013
+#define IDC_CHECK_VARIABLES_VIEW 1014
+#define IDC_STATIC_QUIT_HINT 1015
+#define IDC_STATIC_ANSWERS 1016
+#define IDC_STATIC_VARIABLES 1017
+#define IDC_STATIC_FUNCTIONS 1018
+#define IDC_STATIC_PRODUCT 1019
+
+// Controls of the About box
+#define IDC_ABOUT_PROGRAM_VERSION 1013
+#define IDC_ABOUT_PARSER_VERSION 1014
+#define IDC_ABOUT_CREDIT_1 1020
+#define IDC_ABOUT_CREDIT_2 1021
+#define IDC_ABOUT_CREDIT_3 1022
+#define IDC_ABOUT_CLOSE_HINT 1023
+
+#endif // ORVANE_RESOURCE_H
