@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -257,17 +259,21 @@ void CheckEnginesAgree()
 }
 
 // Prints as usual and keeps, per benchmark, the best time per iteration
-// (in seconds) for the ratios.
+// (in seconds) for the ratios: the fastest repetition, or the fastest median.
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    CRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+            // Single runs, or the medians when only aggregates are reported.
+            if (run.error_occurred || run.iterations == 0 ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
-            const double dSeconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const double dSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string strName = run.run_name.function_name;
             auto it = m_mapSeconds.find(strName);
             if (it == m_mapSeconds.end() || dSeconds < it->second)
