@@ -2,6 +2,7 @@
 #include <OrvaneParser/OrvaneParser.h>
 
 #include <charconv>
+#include <cstdint>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -60,9 +61,35 @@ inline CharClass ClassOf(char c)
     return kCharTable.classes[static_cast<unsigned char>(c)];
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // atof of a text of digits with at most one period, as in the "C" locale.
 double ConvertNumber(const char* first, const char* last)
 {
+    // Most literals are short: when the digits form a whole number of at most
+    // 2^53 and the fraction has at most 22 digits, both operands below are
+    // exact, so the one division rounds exactly as a full conversion does.
+    if (last - first <= 19)
+    {
+        std::uint64_t ullDigits = 0;
+        int iFractionDigits = 0;
+        bool bPeriod = false;
+        for (const char* p = first; p != last; ++p)
+        {
+            if (*p == '.')
+            {
+                bPeriod = true;
+                continue;
+            }
+            ullDigits = ullDigits * 10 + static_cast<unsigned>(*p - '0');
+            iFractionDigits += bPeriod;
+        }
+        if (ullDigits <= (std::uint64_t{1} << 53))
+            return static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
+    }
+
     double dValue = 0.0;
     const auto result = std::from_chars(first, last, dValue);
     if (result.ec == std::errc() && result.ptr == last)
