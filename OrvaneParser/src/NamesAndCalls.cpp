@@ -4,14 +4,52 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <cstdint>
+
 namespace orvane::detail
 {
 
+namespace
+{
+
+// A name of at most seven bytes as one integer. Names hold no NUL byte, so
+// two names of different length never give the same key.
+constexpr std::uint64_t NameKey(std::string_view name)
+{
+    std::uint64_t ullKey = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        ullKey |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return ullKey;
+}
+
+struct FunctionKeys
+{
+    std::uint64_t keys[kFunctionCount];
+    constexpr FunctionKeys() : keys()
+    {
+        for (int i = 0; i < kFunctionCount; ++i)
+            keys[i] = NameKey(kFunctions[i].name);
+    }
+};
+
+constexpr FunctionKeys kFunctionKeys;
+static_assert([] {
+    for (const auto& function : kFunctions)
+        if (function.name.size() > 7)
+            return false;
+    return true;
+}());
+
+} // namespace
+
 int FindFunction(std::string_view name)
 {
-    // Names are short; comparing the length first rejects most entries at once.
+    // One integer comparison per function instead of a string comparison.
+    if (name.size() > 7)
+        return -1;
+    const std::uint64_t ullKey = NameKey(name);
     for (int i = 0; i < kFunctionCount; ++i)
-        if (kFunctions[i].name.size() == name.size() && kFunctions[i].name == name)
+        if (kFunctionKeys.keys[i] == ullKey)
             return i;
     return -1;
 }
