@@ -57,15 +57,22 @@ write_basic_package_version_file(${_orvane_generated}/OrvaneParserConfigVersion.
 install(FILES ${_orvane_generated}/OrvaneParserConfig.cmake ${_orvane_generated}/OrvaneParserConfigVersion.cmake
         DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT dev)
 
-# pkg-config file; paths under the prefix are written relative to ${prefix}.
+# pkg-config file, written when installing so that its prefix is the one
+# installed to (cmake --install --prefix, CPack) rather than the configured one.
 foreach(_dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
-    set(ORVANE_PC_${_dir} "${CMAKE_INSTALL_${_dir}}")
+    set(_orvane_pc_${_dir} "${CMAKE_INSTALL_${_dir}}")
   else()
-    set(ORVANE_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
+    set(_orvane_pc_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
   endif()
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/orvaneparser.pc.in ${_orvane_generated}/orvaneparser.pc @ONLY)
+install(CODE "
+  set(ORVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(ORVANE_PC_LIBDIR [[${_orvane_pc_LIBDIR}]])
+  set(ORVANE_PC_INCLUDEDIR [[${_orvane_pc_INCLUDEDIR}]])
+  set(PROJECT_VERSION ${PROJECT_VERSION})
+  configure_file([[${CMAKE_CURRENT_LIST_DIR}/orvaneparser.pc.in]] [[${_orvane_generated}/orvaneparser.pc]] @ONLY)
+  " COMPONENT dev)
 install(FILES ${_orvane_generated}/orvaneparser.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # ---- The program
@@ -124,7 +131,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # dpkg-shlibdeps looks for our own library in the runtime package's staging folder;
 # the dependency on it is written by hand below, at the exact version.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    ${PROJECT_BINARY_DIR}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/runtime${CMAKE_INSTALL_FULL_LIBDIR})
+    ${PROJECT_BINARY_DIR}/_CPack_Packages/${CMAKE_SYSTEM_NAME}/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/runtime${CMAKE_INSTALL_FULL_LIBDIR})
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ORVANE_PKG_RUNTIME})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
