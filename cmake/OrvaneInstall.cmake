@@ -161,7 +161,8 @@ This package contains the C++ headers, the CMake package
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME ${ORVANE_PKG_PROGRAM})
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION})")
+# The dialogs are laid out in DejaVu Sans.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION}), fonts-dejavu-core")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "desktop calculator for mathematical expressions
 Orvane evaluates an expression typed on one line and shows its value, a
