@@ -1,0 +1,373 @@
+// Deep and long inputs, evaluated on a thread with a small stack: flat chains
+// of a million operators evaluate with their grouping and their error
+// positions; open parentheses, call lists and the right sides of assignments
+// nest up to 1,000 levels, and the level beyond raises 9002 at its position.
+#include "EngineTestSupport.h"
+
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
+
+namespace
+{
+
+using OrvaneTest::kInf;
+using OrvaneTest::SameDouble;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_TEST_ASAN 1
+#endif
+#endif
+
+// The sanitizer's frames are several times larger.
+#if defined(ORVANE_TEST_ASAN)
+const std::size_t kStackSize = 8u << 20;
+#else
+const std::size_t kStackSize = 1u << 20;
+#endif
+
+const int kMillion = 1000000;
+const int kMaxDepth = 1000;
+
+// Runs body on a fresh thread whose stack is kStackSize bytes; an exception
+// that escapes the body is rethrown here.
+void RunOnSmallStack(const std::function<void()>& body)
+{
+    struct SContext
+    {
+        const std::function<void()>* pBody;
+        std::exception_ptr error;
+    } context{&body, nullptr};
+
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kStackSize), 0);
+    pthread_t thread;
+    const int created = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            auto* c = static_cast<SContext*>(p);
+            try
+            {
+                (*c->pBody)();
+            }
+            catch (...)
+            {
+                c->error = std::current_exception();
+            }
+            return nullptr;
+        },
+        &context);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(created, 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    if (context.error)
+        std::rethrow_exception(context.error);
+}
+
+std::string Repeat(const std::string& piece, int count)
+{
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+struct SChainCase
+{
+    const char* pszLabel;
+    std::function<std::string()> build;
+    double dExpected;
+};
+
+std::ostream& operator<<(std::ostream& os, const SChainCase& c)
+{
+    return os << c.pszLabel;
+}
+
+class FlatChainTest : public ::testing::TestWithParam<SChainCase>
+{
+};
+
+TEST_P(FlatChainTest, MillionOperators)
+{
+    RunOnSmallStack([&] {
+        COrvaneParser parser;
+        const std::string expression = GetParam().build();
+        double value = 0;
+        ASSERT_NO_THROW(value = parser.Evaluate(expression));
+        EXPECT_TRUE(SameDouble(value, GetParam().dExpected));
+        EXPECT_EQ(parser.GetAnswersHistory().front().strExpression.size(), expression.size());
+    });
+}
+
+// "v0 o0 v1 o1 v2 ..." with kMillion operators, values and operators cycling.
+std::string Cycle(const std::vector<std::string>& values, const std::vector<std::string>& operators)
+{
+    std::string out;
+    for (int i = 0; i < kMillion; ++i)
+        out += values[i % values.size()] + operators[i % operators.size()];
+    return out + values[kMillion % values.size()];
+}
+
+const SChainCase kChains[] = {
+    {"Sum", [] { return "1" + Repeat("+1", kMillion); }, kMillion + 1.0},
+    {"Difference", [] { return "1" + Repeat("-1", kMillion); }, 1.0 - kMillion},
+    {"SignedTerms", [] { return "1" + Repeat("+-1", kMillion); }, 1.0 - kMillion},
+    {"Product", [] { return "2" + Repeat("*1", kMillion - 1) + "*3"; }, 6},
+    {"ProductOfSigns", [] { return "-1" + Repeat("*-1", kMillion); }, -1}, // a million and one factors -1
+    // Grouped from the right 2/(2/(2/...)) alternates 2 and 1; from the left it would underflow to 0.
+    {"Quotients", [] { return "2" + Repeat("/2", kMillion); }, 2},
+    // 3/(2*(4/(3*(2/(4*...))))): from the left this reads 4.
+    {"QuotientsAndProducts", [] { return Cycle({"3", "2", "4"}, {"/", "*"}); }, 2.25},
+    {"Powers", [] { return "2" + Repeat("^1", kMillion); }, 2},
+    // 2^(0^(0^(...^0))): the innermost 0^0 is 1 and the zeros alternate 1 and 0 above it;
+    // an even count of zeros leaves 2^1. From the left it would be 1.
+    {"PowersOfZero", [] { return "2" + Repeat("^0", kMillion); }, 2},
+    // 10%(4%(3%(4%(5%...)))): from the left this reads 2.
+    {"Remainders",
+     [] {
+         std::string s = "10%4";
+         for (int i = 3; i <= kMillion; ++i)
+             s += "%" + std::to_string(i);
+         return s;
+     },
+     0},
+    // % and ^ fold from the right together: 9%(2^(3%(4^(9%...)))).
+    {"RemaindersAndPowers", [] { return Cycle({"9", "2", "3", "4"}, {"%", "^", "%", "^"}); }, 1},
+    {"UnaryMinus", [] { return Repeat("-", kMillion) + "1"; }, 1},
+    {"UnaryMinusOdd", [] { return Repeat("-", kMillion + 1) + "1"; }, -1},
+    {"UnarySigns", [] { return Repeat("+-", kMillion / 2) + "-7"; }, -7},
+    {"Factorials", [] { return "1" + Repeat("!", kMillion); }, 1},
+    {"FactorialsOfZero", [] { return "0" + Repeat("!", kMillion); }, 1},
+    {"FactorialsToInfinity", [] { return "3" + Repeat("!", kMillion); }, kInf},
+    {"Degrees", [] { return "0" + Repeat("\xB0", kMillion); }, 0},
+    {"PassedOverNumbers", [] { return "5" + Repeat(" 7", kMillion); }, 5},
+    {"VariablesInASum", [] { return "(x=1)" + Repeat("+x", kMillion); }, kMillion + 1.0},
+    {"SequentialGroups", [] { return Repeat("(1)+", kMillion / 4) + "0"; }, kMillion / 4},
+    {"SequentialCalls", [] { return Repeat("abs(-1)+", kMillion / 8) + "0"; }, kMillion / 8},
+};
+INSTANTIATE_TEST_SUITE_P(Chains, FlatChainTest, ::testing::ValuesIn(kChains),
+                         [](const ::testing::TestParamInfo<SChainCase>& info) { return info.param.pszLabel; });
+
+TEST(FlatChains, PowersOfZeroWarn)
+{
+    RunOnSmallStack([] {
+        COrvaneParser parser;
+        EXPECT_TRUE(SameDouble(parser.Evaluate("2" + Repeat("^0", kMillion)), 2));
+        EXPECT_TRUE(parser.HasWarning());
+        EXPECT_EQ(parser.GetWarningMsg(), "Warning: 0^0 replaced by 1");
+    });
+}
+
+struct SChainError
+{
+    const char* pszLabel;
+    std::function<std::string()> build;
+    int iNumber;
+    std::function<long(const std::string&)> position;
+};
+
+std::ostream& operator<<(std::ostream& os, const SChainError& c)
+{
+    return os << c.pszLabel;
+}
+
+class ChainErrorTest : public ::testing::TestWithParam<SChainError>
+{
+};
+
+TEST_P(ChainErrorTest, NumberAndPosition)
+{
+    RunOnSmallStack([&] {
+        COrvaneParser parser;
+        const std::string expression = GetParam().build();
+        EXPECT_ORVANE_ERROR(parser, expression, GetParam().iNumber, GetParam().position(expression));
+        EXPECT_TRUE(parser.GetAnswersHistory().empty());
+    });
+}
+
+long AtEnd(const std::string& s)
+{
+    return static_cast<long>(s.size());
+}
+
+const SChainError kChainErrors[] = {
+    // In a sum the division fails as soon as its right operand, the 0, is read.
+    {"DivisionInASum", [] { return Repeat("1+", kMillion) + "1/0+" + Repeat("1+", 10) + "1"; }, 2001,
+     [](const std::string&) { return 2L * kMillion + 4; }},
+    // The right operand of / is the whole rest of the product chain.
+    {"DivisionInAProduct", [] { return "1/0" + Repeat("*1", kMillion); }, 2001, AtEnd},
+    {"DivisionInTheMiddleOfAProduct", [] { return Repeat("1*", kMillion / 2) + "1/0" + Repeat("*1", kMillion / 2); },
+     2001, AtEnd},
+    // ...so a bad character further on is found before the zero is tested.
+    {"CharacterAfterADivision", [] { return "1/0" + Repeat("*1", kMillion) + "#"; }, 1001, AtEnd},
+    {"RemainderByZero", [] { return "7%0" + Repeat("^1", kMillion); }, 2001, AtEnd},
+    {"ZeroToANegativePower", [] { return "(" + Repeat("2^", kMillion) + "0^-1)+5"; }, 2007,
+     [](const std::string& s) { return AtEnd(s) - 2; }},
+    // The factorial fails at its first !, past the token after it, however many follow.
+    {"FactorialOfANegative", [] { return "(-1)" + Repeat("!", kMillion); }, 2005,
+     [](const std::string&) { return 6L; }},
+    {"FactorialOfAFraction", [] { return "2.5" + Repeat("!", kMillion); }, 2008,
+     [](const std::string&) { return 5L; }},
+    {"CharacterAfterSigns", [] { return Repeat("-", kMillion) + "#"; }, 1001, AtEnd},
+    {"NothingAfterSigns", [] { return Repeat("-", kMillion); }, 1004, AtEnd},
+    {"NothingAfterPowers", [] { return Repeat("2^", kMillion); }, 1004, AtEnd},
+    {"UndefinedAtTheEndOfASum", [] { return Repeat("1+", kMillion) + "y"; }, 5003, AtEnd},
+    {"UndefinedAtTheEndOfAProduct", [] { return Repeat("1*", kMillion) + "y"; }, 5003, AtEnd},
+    {"UnclosedCallAfterASum", [] { return Repeat("1+", kMillion) + "abs(1"; }, 1003, AtEnd},
+};
+INSTANTIATE_TEST_SUITE_P(Chains, ChainErrorTest, ::testing::ValuesIn(kChainErrors),
+                         [](const ::testing::TestParamInfo<SChainError>& info) { return info.param.pszLabel; });
+
+struct SNestingCase
+{
+    const char* pszLabel;
+    std::function<std::string(int)> build; // an expression nesting the given number of levels
+    double dValue;                          // its value up to kMaxDepth levels
+    std::function<long(int)> tooDeepAt;     // position of the error for kMaxDepth + 1 levels
+};
+
+std::ostream& operator<<(std::ostream& os, const SNestingCase& c)
+{
+    return os << c.pszLabel;
+}
+
+class NestingTest : public ::testing::TestWithParam<SNestingCase>
+{
+};
+
+TEST_P(NestingTest, ThousandLevelsEvaluateAndTheNextRaises9002)
+{
+    RunOnSmallStack([&] {
+        const SNestingCase& c = GetParam();
+        COrvaneParser parser;
+        for (int depth : {1, 2, 999, kMaxDepth})
+        {
+            double value = 0;
+            ASSERT_NO_THROW(value = parser.Evaluate(c.build(depth))) << depth << " levels";
+            EXPECT_TRUE(SameDouble(value, c.dValue)) << depth << " levels";
+        }
+
+        COrvaneParser fresh;
+        const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(fresh, c.build(kMaxDepth + 1));
+        ASSERT_TRUE(failure.bThrown);
+        EXPECT_EQ(failure.iNumber, ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;
+        EXPECT_EQ(failure.lPos, c.tooDeepAt(kMaxDepth + 1));
+        EXPECT_EQ(failure.strMessage, "Expression too deeply nested");
+        EXPECT_TRUE(fresh.GetAnswersHistory().empty());
+        EXPECT_EQ(fresh.GetVariables().size(), 2u); // the failed right sides assigned nothing
+
+        // Far deeper input fails the same way, at the same place.
+        EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth), ERR_EXPRESSION_TOO_DEEP, c.tooDeepAt(kMaxDepth + 1));
+
+        // The levels of a failed evaluation are not left open.
+        double value = 0;
+        ASSERT_NO_THROW(value = fresh.Evaluate(c.build(kMaxDepth)));
+        EXPECT_TRUE(SameDouble(value, c.dValue));
+    });
+}
+
+const SNestingCase kNestings[] = {
+    {"Parentheses", [](int n) { return Repeat("(", n) + "1" + Repeat(")", n); }, 1,
+     [](int n) { return static_cast<long>(n); }},
+    {"Calls", [](int n) { return Repeat("abs(", n) + "-1" + Repeat(")", n); }, 1,
+     [](int n) { return 4L * n; }},
+    {"SecondParameters", [](int n) { return Repeat("nCp(1,", n) + "1" + Repeat(")", n); }, 1,
+     [](int n) { return 6L * (n - 1) + 4; }},
+    {"Assignments", [](int n) { return Repeat("x=", n) + "1"; }, 1, [](int n) { return 2L * n; }},
+    {"AssignmentsToManyNames",
+     [](int n) {
+         std::string s;
+         for (int i = 0; i < n; ++i)
+             s += "v" + std::to_string(i % 10) + "=";
+         return s + "3";
+     },
+     3, [](int n) { return 3L * n; }},
+    // Two levels per piece: "(abs(" ... "))"; the odd level is one more "(" in front.
+    {"ParenthesesAndCalls",
+     [](int n) { return Repeat("(", n % 2) + Repeat("(abs(", n / 2) + "1" + Repeat("))", n / 2) + Repeat(")", n % 2); },
+     1, [](int n) { return 1L + 5L * (n / 2); }},
+    {"AssignmentsInParentheses",
+     [](int n) { return Repeat("(y=", n / 2) + Repeat("(", n % 2) + "1" + Repeat(")", n % 2) + Repeat(")", n / 2); },
+     1, [](int n) { return 3L * (n / 2) + 1; }},
+    // Signs, powers, products and postfix operators inside add no level.
+    {"ChainsInside",
+     [](int n) {
+         return Repeat("(", n) + Repeat("-", 10000) + "2" + Repeat("^1", 10000) + Repeat("*1", 10000) +
+                Repeat("!", 10000) + Repeat(")", n);
+     },
+     2, [](int n) { return static_cast<long>(n); }},
+};
+INSTANTIATE_TEST_SUITE_P(Levels, NestingTest, ::testing::ValuesIn(kNestings),
+                         [](const ::testing::TestParamInfo<SNestingCase>& info) { return info.param.pszLabel; });
+
+TEST(Nesting, TooDeepComesBeforeWhatFollows)
+{
+    RunOnSmallStack([] {
+        COrvaneParser parser;
+        // Nothing after the parentheses: still 9002, just past the 1,001st.
+        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#", ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+        // 1,000 open levels with an error inside report that error.
+        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth), 1004, kMaxDepth);
+        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "2", 1003, kMaxDepth + 1);
+        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "1/0" + Repeat(")", kMaxDepth), 2001, kMaxDepth + 4);
+        EXPECT_ORVANE_ERROR(parser, Repeat("abs(", kMaxDepth) + "y" + Repeat(")", kMaxDepth), 5003,
+                            4 * kMaxDepth + 2);
+        // An error deep inside leaves no level open for the next evaluation.
+        EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("(", kMaxDepth) + "1" + Repeat(")", kMaxDepth)), 1));
+    });
+}
+
+TEST(Nesting, ErrorIsACParserException)
+{
+    RunOnSmallStack([] {
+        COrvaneParser parser;
+        bool bCaught = false;
+        try
+        {
+            parser.Evaluate(Repeat("(", kMaxDepth + 1) + "1" + Repeat(")", kMaxDepth + 1));
+        }
+        catch (CParserException& e)
+        {
+            bCaught = dynamic_cast<CExpressionTooDeepException*>(&e) != nullptr;
+        }
+        EXPECT_TRUE(bCaught);
+    });
+}
+
+TEST(Nesting, LevelsCloseWithTheirParentheses)
+{
+    RunOnSmallStack([] {
+        COrvaneParser parser;
+        // Many levels in a row, each closed before the next opens.
+        const std::string deep = Repeat("(", kMaxDepth) + "1" + Repeat(")", kMaxDepth);
+        EXPECT_TRUE(SameDouble(parser.Evaluate(deep + "+" + deep + "+" + deep), 3));
+        EXPECT_TRUE(SameDouble(parser.Evaluate("abs(" + Repeat("(", kMaxDepth - 1) + "1" + Repeat(")", kMaxDepth - 1) +
+                                               ")+abs(" + Repeat("(", kMaxDepth - 1) + "2" +
+                                               Repeat(")", kMaxDepth - 1) + ")"),
+                               3));
+        // The assignment's level closes when its right side ends.
+        EXPECT_TRUE(
+            SameDouble(parser.Evaluate(Repeat("(", kMaxDepth - 2) + "(z=1)+(z=2)" + Repeat(")", kMaxDepth - 2)), 3));
+        EXPECT_EQ(parser.GetVariables().at("z"), 2);
+    });
+}
+
+TEST(Nesting, CopyOfAnEngineEvaluatesDeepInput)
+{
+    RunOnSmallStack([] {
+        COrvaneParser parser;
+        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+        COrvaneParser copy(parser);
+        EXPECT_TRUE(SameDouble(copy.Evaluate(Repeat("(", kMaxDepth) + "4" + Repeat(")", kMaxDepth)), 4));
+    });
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// The operator grammar: values of whole expressions (compared bit for bit),
+// the odd-looking rows that follow from the grammar, and the errors with their
+// numbers and positions.
+#include "EngineTestSupport.h"
+
+namespace
+{
+
+using OrvaneTest::kInf;
+using OrvaneTest::kPi;
+using OrvaneTest::SameDouble;
+
+struct SValueCase
+{
+    std::string strExpression;
+    double dExpected;
+};
+
+std::ostream& operator<<(std::ostream& os, const SValueCase& c)
+{
+    return os << '"' << OrvaneTest::Printable(c.strExpression) << '"';
+}
+
+class ValueTest : public ::testing::TestWithParam<SValueCase>
+{
+};
+
+TEST_P(ValueTest, BitExact)
+{
+    COrvaneParser parser;
+    EXPECT_TRUE(SameDouble(parser.Evaluate(GetParam().strExpression), GetParam().dExpected));
+}
+
+// Operator levels, their grouping and the unary signs.
+const SValueCase kOperatorValues[] = {
+    {"1-2-3", -4},
+    {"1+2*3", 7},
+    {"1-2+3", 2},
+    {"8/4/2", 4},      // 8/(4/2)
+    {"12/3*2", 2},     // 12/(3*2)
+    {"2/2*4", 0.25},   // 2/(2*4)
+    {"2*3/4", 1.5},    // (3/4)*2
+    {"1/3*3", 1.0 / (3.0 * 3.0)},
+    {"2^3^2", 512},    // 2^(3^2)
+    {"2^5%3", 4},      // 2^(5%3)
+    {"5%3^2", 5},      // 5%(3^2): % reaches over ^ on its right
+    {"10%4%3", 0},     // 10%(4%3)
+    {"2*5%3", 4},
+    {"7.5%2", 1.5},
+    {"-7%3", -1},
+    {"7%-3", 1},
+    {"2^3%5^2", 8},    // 2^(3%(5^2))
+    {"2^3!", 64},      // postfix binds tighter than ^
+    {"-2^2", 4},       // the sign belongs to the primary
+    {"2^-1", 0.5},
+    {"2*-3", -6},
+    {"--2", 2},
+    {"-+-2", 2},
+    {"2--3", 5},
+    {"+5", 5},
+    {"-0", -0.0},
+    {"0*-1", -0.0},
+    {"(1+2)*3", 9},
+    {"((2))", 2},
+    {"(2)^(3)", 8},
+    {"1/(10^400)", 0},
+    {"10^400", kInf},
+    {"-10^400", kInf},  // (-10)^400
+    {"-(10^400)", -kInf},
+    {"0^2", 0},
+    {"5%(10^400)", 5},
+};
+INSTANTIATE_TEST_SUITE_P(Operators, ValueTest, ::testing::ValuesIn(kOperatorValues));
+
+// Postfix operators: factorial and the degree sign.
+const SValueCase kPostfixValues[] = {
+    {"3!", 6},
+    {"3!!", 720},
+    {"0!", 1},
+    {"1!", 1},
+    {"2!", 2},
+    {"10!", 3628800},
+    {"25!", 1.5511210043330984e25}, // the product from the top down, not the correctly rounded 1.5511210043330986e25
+    {"170!", 7.257415615308004e306},
+    {"171!", kInf},
+    {"1000!", kInf},
+    {"(10^20)!", kInf},
+    {"(10^300)!", kInf},
+    {"(10^400)!", kInf},
+    {"3!!!", kInf},
+    {"-0!", 1},
+    {"90\xB0", 1.5707963267948966},
+    {"180\xB0", kPi},
+    {"3!\xB0", 6 * kPi * 0.005555555555555556},
+    {"30\xB0", 0.5235987755982988},
+    {"180\xB0\xB0", kPi * kPi * 0.005555555555555556},
+    {"-90\xB0", -1.5707963267948966},
+};
+INSTANTIATE_TEST_SUITE_P(Postfix, ValueTest, ::testing::ValuesIn(kPostfixValues));
+
+// Rows that look odd but follow from the grammar: a number token after a
+// complete operand is passed over, and whatever no level takes ends the sum,
+// at the outermost level with no error.
+const SValueCase kOddValues[] = {
+    {"2 3", 2},
+    {"2 3 + 1", 3},
+    {"1 2 3 4", 1},
+    {"(1)2", 1},
+    {"(2 3)", 2},
+    {"5!3", 120},
+    {"2 3!", 2},  // 2!
+    {"3 4!", 6},  // 3!: the number is passed over, the ! applies to the 3
+    {"3 4\xB0", 3 * kPi * 0.005555555555555556},
+    {"2)", 2},
+    {"2)$", 2},
+    {"2x", 2},
+    {"2 pi", 2},
+    {"(1+2)(3)", 3},
+    {"2(3)", 2},
+    {"1e5", 1},
+    {"1,5", 1},
+    {"1;#", 1},
+    {"2+3;anything at all", 5},
+    {std::string("4\0#", 3), 4},
+    {".", 0},
+    {".5", 0.5},
+    {"5.", 5},
+    {"0.1+0.2", 0.1 + 0.2},
+    {"\t1\r\n+\v2\f", 3},
+    {"  7  ", 7},
+};
+INSTANTIATE_TEST_SUITE_P(Odd, ValueTest, ::testing::ValuesIn(kOddValues));
+
+TEST(Grammar, NotANumberIsAValue)
+{
+    COrvaneParser parser;
+    const char* const nanExpressions[] = {"(-8)^0.5", "(-8)^0.5+1", "1/((-8)^0.5)", "((-8)^0.5)%2",
+                                          "2%((-8)^0.5)", "(10^400)-(10^400)", "0^((-8)^0.5)"};
+    for (const char* expression : nanExpressions)
+    {
+        double value = 0;
+        ASSERT_NO_THROW(value = parser.Evaluate(expression)) << expression;
+        EXPECT_TRUE(std::isnan(value)) << expression;
+        EXPECT_FALSE(parser.HasWarning()) << expression;
+    }
+}
+
+struct SErrorCase
+{
+    std::string strExpression;
+    int iNumber;
+    long lPos;
+};
+
+std::ostream& operator<<(std::ostream& os, const SErrorCase& c)
+{
+    return os << '"' << OrvaneTest::Printable(c.strExpression) << '"';
+}
+
+class ErrorTest : public ::testing::TestWithParam<SErrorCase>
+{
+};
+
+TEST_P(ErrorTest, NumberAndPosition)
+{
+    COrvaneParser parser;
+    ASSERT_DOUBLE_EQ(parser.Evaluate("x=1"), 1); // a defined variable for the rows that need one
+    EXPECT_ORVANE_ERROR(parser, GetParam().strExpression, GetParam().iNumber, GetParam().lPos);
+}
+
+const SErrorCase kGrammarErrors[] = {
+    // A missing operand: the position is past the token found instead.
+    {"", 1004, 0},
+    {"   ", 1004, 3},
+    {"2+", 1004, 2},
+    {"()", 1004, 2},
+    {"2*)", 1004, 3},
+    {"*2", 1004, 1},
+    {"2^", 1004, 2},
+    {"!", 1004, 1},
+    {"\xB0", 1004, 1},
+    {",", 1004, 1},
+    {"=", 1004, 1},
+    {";", 1004, 1},
+    {"-", 1004, 1},
+    {"(", 1004, 1},
+    {"2%%3", 1004, 3},
+    // A missing closing parenthesis.
+    {"(2", 1003, 2},
+    {"(2+3", 1003, 4},
+    {"1+(2", 1003, 4},
+    {"2*(3+4", 1003, 6},
+    {"(2x)", 1003, 3},
+    {"(1,2)", 1003, 3},
+    {"((1)", 1003, 4},
+    // Division by zero: after the whole right operand has been read.
+    {"1/0", 2001, 3},
+    {"1/(2-2)", 2001, 7},
+    {"5%0", 2001, 3},
+    {"1/-0", 2001, 4},
+    {"5%-0", 2001, 4},
+    {"1/0+1", 2001, 4},
+    {"8/0*2", 2001, 5},  // the right operand of / is 0*2
+    {"5%0^2", 2001, 5},  // the right operand of % is 0^2
+    {"1/0 3", 2001, 5},
+    {"2*(1/0)*5", 2001, 7},
+    {"1/0*(2", 1003, 6}, // the right operand fails before the zero is tested
+    // Assignment to something that is not a bare name.
+    {"3=4", 5002, 2},
+    {"1+1=3", 5002, 4},
+    {"2*3=4", 5002, 4},
+    {"(x)=3", 5002, 4},
+    {"x!=3", 5002, 3},
+    {"(3=4)", 5002, 3},
+    {"abs(3=4)", 5002, 6},
+    // Factorial: the position is past the token after the !.
+    {"(-1)!", 2005, 5},
+    {"-3!", 2005, 3},
+    {"(-3)!+1", 2005, 6},
+    {"(-0.5)!", 2005, 7},
+    {"2.5!", 2008, 4},
+    {"30\xB0!", 2008, 4},
+    {"((-8)^0.5)!", 2008, 11},
+    {"1.5!!", 2008, 4},
+    // Zero to a negative power.
+    {"0^-1", 2007, 4},
+    {"0^-1+5", 2007, 5},
+    {"(-0)^(-2)", 2007, 9},
+    {"0^-(10^400)", 2007, 11},
+    // Tokenizer errors surface through Evaluate with their positions.
+    {"2#3", 1001, 2},
+    {"$", 1001, 1},
+    {"2+\xA0", 1001, 3},
+    {"\x7F", 1001, 1},
+    {"1.2.3", 1002, 3},
+    {"1..2", 1002, 2},
+    {"..", 1002, 1},
+    {"2*1.5.", 1002, 5},
+};
+INSTANTIATE_TEST_SUITE_P(Grammar, ErrorTest, ::testing::ValuesIn(kGrammarErrors));
+
+TEST(Grammar, UnexpectedCharacterMessageCarriesTheByte)
+{
+    COrvaneParser parser;
+    const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(parser, "1+\xA0");
+    ASSERT_TRUE(failure.bThrown);
+    EXPECT_EQ(failure.strMessage, "Unexpected character '\xA0'");
+    EXPECT_EQ(OrvaneTest::EvaluateFailure(parser, "2#3").strMessage, "Unexpected character '#'");
+}
+
+TEST(Grammar, ErrorIsTheEnginesOwnObject)
+{
+    // Caught as the leaf class itself, not as a stand-in.
+    COrvaneParser parser;
+    EXPECT_THROW(parser.Evaluate("1/0"), CDivisionByZeroException);
+    EXPECT_THROW(parser.Evaluate("(2"), CClosingParenthesisExpectedException);
+    EXPECT_THROW(parser.Evaluate("2+"), CMathematicExpressionExpectedException);
+    EXPECT_THROW(parser.Evaluate("3=4"), CLiteralAssignationException);
+    EXPECT_THROW(parser.Evaluate("-3!"), CFactorialDefForPositiveIntsException);
+    EXPECT_THROW(parser.Evaluate("2.5!"), CMathParameterMustBeAnIntegerException);
+    EXPECT_THROW(parser.Evaluate("0^-1"), CMathParameterMustBePositiveException);
+    EXPECT_THROW(parser.Evaluate("#"), CUnexpectedCharacterException);
+    EXPECT_THROW(parser.Evaluate("1..2"), CPeriodUnexpectedException);
+}
+
+} // namespace
