@@ -65,31 +65,12 @@ inline CharClass ClassOf(char c)
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Digits of a literal that a 64-bit integer always holds.
+constexpr int kMaxFastDigits = 19;
+
 // atof of a text of digits with at most one period, as in the "C" locale.
 double ConvertNumber(const char* first, const char* last)
 {
-    // Most literals are short: when the digits form a whole number of at most
-    // 2^53 and the fraction has at most 22 digits, both operands below are
-    // exact, so the one division rounds exactly as a full conversion does.
-    if (last - first <= 19)
-    {
-        std::uint64_t ullDigits = 0;
-        int iFractionDigits = 0;
-        bool bPeriod = false;
-        for (const char* p = first; p != last; ++p)
-        {
-            if (*p == '.')
-            {
-                bPeriod = true;
-                continue;
-            }
-            ullDigits = ullDigits * 10 + static_cast<unsigned>(*p - '0');
-            iFractionDigits += bPeriod;
-        }
-        if (ullDigits <= (std::uint64_t{1} << 53))
-            return static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
-    }
-
     double dValue = 0.0;
     const auto result = std::from_chars(first, last, dValue);
     if (result.ec == std::errc() && result.ptr == last)
@@ -115,24 +96,31 @@ bool COrvaneParser::StepIndexForward()
     return false;
 }
 
+// The scanning loops below rely on the NUL that std::string keeps after the
+// last character: it is neither white space nor part of a number or a name,
+// so no loop runs past the end, and reaching the length is passing the last
+// character.
 TokenValue COrvaneParser::GetToken()
 {
-    if (m_strExpression.empty() || m_bEndOfExpression)
+    if (m_bEndOfExpression || m_strExpression.empty())
         return m_CurrTok = TOKEN_END;
 
-    const unsigned long ulLast = m_strExpression.size() - 1;
-    while (ClassOf(m_strExpression[m_lIndex]) == kSpace)
+    const char* const pText = m_strExpression.data();
+    const std::size_t nLength = m_strExpression.size();
+    std::size_t i = static_cast<std::size_t>(m_lIndex);
+    while (ClassOf(pText[i]) == kSpace)
+        ++i;
+    if (i == nLength)
     {
-        if (static_cast<unsigned long>(++m_lIndex) > ulLast)
-        {
-            m_bEndOfExpression = true;
-            return m_CurrTok = TOKEN_END;
-        }
+        m_lIndex = static_cast<long>(i);
+        m_bEndOfExpression = true;
+        return m_CurrTok = TOKEN_END;
     }
 
-    const long lStart = m_lIndex;
-    const char chFirst = m_strExpression[m_lIndex];
-    if (static_cast<unsigned long>(++m_lIndex) > ulLast)
+    const long lStart = static_cast<long>(i);
+    const char chFirst = pText[i++];
+    m_lIndex = static_cast<long>(i);
+    if (i == nLength)
         m_bEndOfExpression = true;
 
     switch (ClassOf(chFirst))
@@ -157,46 +145,67 @@ TokenValue COrvaneParser::GetToken()
 // number ::= (digit | '.')+ with at most one period
 void COrvaneParser::ScanNumber(long lStart)
 {
+    const char* const pText = m_strExpression.data();
+    std::size_t i = static_cast<std::size_t>(lStart);
+
+    // The digits are gathered while scanning. When they form a whole number
+    // of at most 2^53 and the fraction has at most 22 digits, both operands of
+    // the division below are exact, so its one rounding gives the same value
+    // as a full conversion.
+    std::uint64_t ullDigits = 0;
+    int iDigits = 0;
+    int iFractionDigits = 0;
+    bool bPeriodSeen = false;
+    const auto take = [&](char c) {
+        if (c == '.')
+        {
+            bPeriodSeen = true;
+            return;
+        }
+        ullDigits = ullDigits * 10 + static_cast<unsigned>(c - '0');
+        ++iDigits;
+        iFractionDigits += bPeriodSeen;
+    };
+    take(pText[i++]);
+
     if (!m_bEndOfExpression)
     {
-        bool bPeriodSeen = m_strExpression[lStart] == '.';
-        for (;;)
+        for (;; ++i)
         {
-            const CharClass cls = ClassOf(m_strExpression[m_lIndex]);
+            const char c = pText[i];
+            const CharClass cls = ClassOf(c);
             if (cls != kDigit && cls != kPeriod)
                 break;
-            if (cls == kPeriod)
+            if (cls == kPeriod && bPeriodSeen)
             {
-                if (bPeriodSeen)
-                    throw CPeriodUnexpectedException(static_cast<int>(m_lIndex));
-                bPeriodSeen = true;
+                m_lIndex = static_cast<long>(i); // the second period is not consumed
+                throw CPeriodUnexpectedException(static_cast<int>(m_lIndex));
             }
-            if (StepIndexForward())
-                break;
+            take(c);
         }
+        m_lIndex = static_cast<long>(i);
+        if (i == m_strExpression.size())
+            m_bEndOfExpression = true;
     }
-    const char* pText = m_strExpression.data();
-    m_dNumberValue = ConvertNumber(pText + lStart, pText + m_lIndex);
+
+    if (iDigits <= kMaxFastDigits && ullDigits <= (std::uint64_t{1} << 53))
+        m_dNumberValue = static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
+    else
+        m_dNumberValue = ConvertNumber(pText + lStart, pText + i);
 }
 
 // name ::= (letter | '_') (letter | digit | '_')*
 void COrvaneParser::ScanName(long lStart)
 {
+    const char* const pText = m_strExpression.data();
+    std::size_t i = static_cast<std::size_t>(m_lIndex);
     if (!m_bEndOfExpression)
     {
-        const unsigned long ulLast = m_strExpression.size() - 1;
-        for (;;)
-        {
-            const CharClass cls = ClassOf(m_strExpression[m_lIndex]);
-            if (cls != kLetter && cls != kDigit)
-                break;
-            if (static_cast<unsigned long>(++m_lIndex) > ulLast)
-            {
-                m_bEndOfExpression = true;
-                break;
-            }
-        }
+        for (CharClass cls = ClassOf(pText[i]); cls == kLetter || cls == kDigit; cls = ClassOf(pText[i]))
+            ++i;
+        m_lIndex = static_cast<long>(i);
+        if (i == m_strExpression.size())
+            m_bEndOfExpression = true;
     }
-    m_strName.assign(m_strExpression, static_cast<std::size_t>(lStart),
-                     static_cast<std::size_t>(m_lIndex - lStart));
+    m_strName.assign(pText + lStart, i - static_cast<std::size_t>(lStart));
 }
