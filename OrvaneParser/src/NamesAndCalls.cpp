@@ -22,20 +22,47 @@ constexpr std::uint64_t NameKey(std::string_view name)
     return ullKey;
 }
 
-struct FunctionKeys
+constexpr std::uint64_t Key(FunctionId id)
 {
-    std::uint64_t keys[kFunctionCount];
-    constexpr FunctionKeys() : keys()
-    {
-        for (int i = 0; i < kFunctionCount; ++i)
-            keys[i] = NameKey(kFunctions[i].name);
-    }
-};
+    return NameKey(kFunctions[id].name);
+}
 
-constexpr FunctionKeys kFunctionKeys;
+// One switch on the packed name instead of string comparisons.
+constexpr int FindKey(std::uint64_t ullKey)
+{
+    switch (ullKey)
+    {
+    case Key(kAbs): return kAbs;
+    case Key(kAcos): return kAcos;
+    case Key(kAns): return kAns;
+    case Key(kAsin): return kAsin;
+    case Key(kAtan): return kAtan;
+    case Key(kCos): return kCos;
+    case Key(kCosh): return kCosh;
+    case Key(kDeg): return kDeg;
+    case Key(kExp): return kExp;
+    case Key(kLn): return kLn;
+    case Key(kLog): return kLog;
+    case Key(kLogn): return kLogn;
+    case Key(kNAp): return kNAp;
+    case Key(kNCp): return kNCp;
+    case Key(kProduct): return kProduct;
+    case Key(kRad): return kRad;
+    case Key(kSin): return kSin;
+    case Key(kSinh): return kSinh;
+    case Key(kSqrt): return kSqrt;
+    case Key(kSqrtn): return kSqrtn;
+    case Key(kSum): return kSum;
+    case Key(kTan): return kTan;
+    case Key(kTanh): return kTanh;
+    default: return -1;
+    }
+}
+
+// Every function of the table is found under its own name.
 static_assert([] {
-    for (const auto& function : kFunctions)
-        if (function.name.size() > 7)
+    for (int i = 0; i < kFunctionCount; ++i)
+        if (kFunctions[i].name.size() > 7 || FindKey(NameKey(kFunctions[i].name)) != i)
             return false;
     return true;
 }());
@@ -44,14 +71,7 @@ static_assert([] {
 
 int FindFunction(std::string_view name)
 {
-    // One integer comparison per function instead of a string comparison.
-    if (name.size() > 7)
-        return -1;
-    const std::uint64_t ullKey = NameKey(name);
-    for (int i = 0; i < kFunctionCount; ++i)
-        if (kFunctionKeys.keys[i] == ullKey)
-            return i;
-    return -1;
+    return name.size() > 7 ? -1 : FindKey(NameKey(name));
 }
 
 } // namespace orvane::detail
