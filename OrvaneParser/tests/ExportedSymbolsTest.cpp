@@ -28,7 +28,7 @@ std::string Env(const char* name)
 }
 
 // Runs a command and returns its standard output; fails the test on a bad exit.
-std::string Run(const std::string& command)
+std::string RunCommand(const std::string& command)
 {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -149,7 +149,7 @@ TEST(ExportedSymbols, OnlyTheInterface)
     // Symbols the linker defines in every shared object.
     const std::set<std::string> linkerSymbols = {"_edata", "_end", "__bss_start", "_init", "_fini"};
 
-    const std::vector<std::string> lines = Lines(Run("nm -D --defined-only -C '" + library + "'"));
+    const std::vector<std::string> lines = Lines(RunCommand("nm -D --defined-only -C '" + library + "'"));
     ASSERT_FALSE(lines.empty());
     std::set<std::string> seenClasses;
     std::vector<std::string> offenders;
@@ -175,8 +175,12 @@ TEST(ExportedSymbols, OnlyTheInterface)
 
     // And the interface is there: the engine, its record and every error class.
     for (const std::string& name : allowed)
+    {
         if (name != "std" && name != "__gnu_cxx")
+        {
             EXPECT_TRUE(seenClasses.count(name)) << name << " exports nothing";
+        }
+    }
 }
 
 TEST(ExportedSymbols, EntityParsing)
@@ -209,7 +213,7 @@ TEST(ExportedSymbols, SonameAndDependencies)
 {
     const std::string library = Env("ORVANE_LIBRARY");
     ASSERT_FALSE(library.empty()) << "ORVANE_LIBRARY not set";
-    const std::vector<std::string> lines = Lines(Run("objdump -p '" + library + "'"));
+    const std::vector<std::string> lines = Lines(RunCommand("objdump -p '" + library + "'"));
     std::string soname;
     std::vector<std::string> needed;
     for (const std::string& line : lines)
