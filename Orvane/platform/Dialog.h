@@ -18,6 +18,7 @@
 #include <utility>
 
 class QMenu;
+class QShortcut;
 
 class CDialog : public QDialog, public CWnd
 {
@@ -48,6 +49,9 @@ public:
     const SDialogTemplate* GetTemplate() const { return m_pTemplate; }
     const CDialogUnits& GetDialogUnits() const { return *m_pUnits; }
 
+    // Control nID of the template; cast it to the control kind's class.
+    CWnd* GetDlgItem(int nID) const;
+
     // Dispatches a control's notification through the message table.
     virtual BOOL OnControlNotify(int nID, UINT nCode);
 
@@ -72,9 +76,11 @@ protected:
     virtual HCURSOR OnQueryDragIcon();
     virtual void OnRButtonUp(UINT nFlags, CPoint point);
 
-    // Builds the controls of the template into pHost, sized from the template's
-    // font. Used by dialogs and property pages alike.
+    // Builds the window and the controls of the template, sized from the
+    // template's font. Used by dialogs and property pages alike.
     void CreateFromTemplate();
+    void RunInitDialog();
+    void OnClose() override;
 
     // Qt side
     void accept() override;
@@ -96,14 +102,14 @@ protected:
     bool m_bCreated = false;
     bool m_bInitialised = false;
     int m_nEndCode = 0;
+    bool m_bEnded = false;
+    bool m_bEnding = false;
     bool m_bContextMenu = false;
+    QShortcut* m_pMenuShortcut = nullptr;
     std::unique_ptr<CMenu> m_pSystemMenu;
     QMenu* m_pOpenMenu = nullptr;
     std::map<std::pair<int, UINT>, std::function<void()>> m_mapHandlers;
     std::map<int, CWnd*> m_mapControls;
-
-private:
-    void RunInitDialog();
 };
 
 #endif // ORVANE_PLATFORM_DIALOG_H

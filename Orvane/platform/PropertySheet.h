@@ -39,6 +39,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Keys go to the sheet: Enter and Esc end the sheet, not the page.
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
     PROPSHEETPAGE m_psp;
     CString m_strCaption;
@@ -65,6 +67,9 @@ public:
     void SetTitle(const char* pszText, UINT nStyle = 0);
 
     int DoModal() override;
+    // Builds the sheet's window and its pages without a modal loop, and
+    // initialises the start page (tests, screenshots); show it to see it.
+    void CreateSheet();
 
     QTabWidget* GetTabControl() const { return m_pTabs; }
     // The sheet's buttons; Apply and Help are nullptr when the header's flags

@@ -93,6 +93,8 @@ protected:
     // Runs the platform's processing of the message being handled (for
     // example the system command inside OnSysCommand).
     LRESULT Default();
+    // The platform's processing of SC_CLOSE; a dialog ends through OnCancel.
+    virtual void OnClose();
 
     QWidget* m_pWidget;
     int m_nID;

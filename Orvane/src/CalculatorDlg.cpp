@@ -1,0 +1,397 @@
+#include "CalculatorDlg.h"
+
+#include "WinApp.h"
+
+#include <OrvaneParser/OrvaneParserExceptions.h>
+
+#include <charconv>
+
+CString ValueText(double dValue)
+{
+    CString strValue;
+    strValue.Format("%.8f", dValue);
+    return CCalculatorDlg::TrimTrailingZeros(strValue);
+}
+
+CCalculatorDlg::CCalculatorDlg(CWnd* pParent) : CDialog(CCalculatorDlg::IDD, pParent), m_strAppVersion("3.0")
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN);
+
+    MapControl(BN_CLICKED, IDC_BUTTON_CALCULATE, &CCalculatorDlg::OnCalculate);
+    MapControl(BN_CLICKED, IDC_BUTTON_ABOUT, &CCalculatorDlg::OnAbout);
+    MapControl(BN_CLICKED, IDC_BUTTON_HELP, &CCalculatorDlg::OnOpenHelp);
+    MapControl(BN_CLICKED, IDC_BUTTON_ERASE_ANSWERS, &CCalculatorDlg::OnEraseAnswers);
+    MapControl(BN_CLICKED, IDC_BUTTON_ERASE_VARIABLES, &CCalculatorDlg::OnEraseVariables);
+    MapControl(BN_CLICKED, IDC_BUTTON_ERASE_FUNCTIONS, &CCalculatorDlg::OnEraseFunctions);
+    MapControl(LBN_DBLCLK, IDC_LIST_ANSWERS, &CCalculatorDlg::OnDblclkListAnswers);
+    MapControl(LBN_DBLCLK, IDC_LIST_ANSWER_EXPRESSIONS, &CCalculatorDlg::OnDblclkListAnswerExpressions);
+    MapControl(LBN_DBLCLK, IDC_LIST_VARIABLES, &CCalculatorDlg::OnDblclkListVariables);
+    MapControl(LBN_DBLCLK, IDC_LIST_VARIABLE_VALUES, &CCalculatorDlg::OnDblclkListVariableValues);
+    MapControl(LBN_DBLCLK, IDC_LIST_FUNCTIONS, &CCalculatorDlg::OnDblclkListFunctions);
+    MapControl(BN_CLICKED, IDC_CHECK_ANSWERS_VIEW, &CCalculatorDlg::OnToggleAnswersView);
+    MapControl(BN_CLICKED, IDC_CHECK_VARIABLES_VIEW, &CCalculatorDlg::OnToggleVariablesView);
+    MapControl(EN_CHANGE, IDC_EDIT_EXPRESSION, &CCalculatorDlg::OnChangeExpression);
+}
+
+CCalculatorDlg::~CCalculatorDlg() = default;
+
+BOOL CCalculatorDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    // The window menu (right click on the background, Shift+F10).
+    EnableContextWindowMenu(TRUE);
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_pEditExpression = static_cast<CEdit*>(GetDlgItem(IDC_EDIT_EXPRESSION));
+    m_pEditResult = static_cast<CEdit*>(GetDlgItem(IDC_EDIT_RESULT));
+    m_pListAnswers = static_cast<CListBox*>(GetDlgItem(IDC_LIST_ANSWERS));
+    m_pListAnswerExpressions = static_cast<CListBox*>(GetDlgItem(IDC_LIST_ANSWER_EXPRESSIONS));
+    m_pListVariables = static_cast<CListBox*>(GetDlgItem(IDC_LIST_VARIABLES));
+    m_pListVariableValues = static_cast<CListBox*>(GetDlgItem(IDC_LIST_VARIABLE_VALUES));
+    m_pListFunctions = static_cast<CListBox*>(GetDlgItem(IDC_LIST_FUNCTIONS));
+    m_pButtonEraseAnswers = static_cast<CButton*>(GetDlgItem(IDC_BUTTON_ERASE_ANSWERS));
+    m_pButtonEraseVariables = static_cast<CButton*>(GetDlgItem(IDC_BUTTON_ERASE_VARIABLES));
+    m_pButtonEraseFunctions = static_cast<CButton*>(GetDlgItem(IDC_BUTTON_ERASE_FUNCTIONS));
+    m_pCheckAnswersView = static_cast<CButton*>(GetDlgItem(IDC_CHECK_ANSWERS_VIEW));
+    m_pCheckVariablesView = static_cast<CButton*>(GetDlgItem(IDC_CHECK_VARIABLES_VIEW));
+    m_pButtonCalculate = static_cast<CButton*>(GetDlgItem(IDC_BUTTON_CALCULATE));
+    m_pButtonAbout = static_cast<CButton*>(GetDlgItem(IDC_BUTTON_ABOUT));
+    m_pButtonHelp = static_cast<CButton*>(GetDlgItem(IDC_BUTTON_HELP));
+    m_pStaticAnswers = static_cast<CStatic*>(GetDlgItem(IDC_STATIC_ANSWERS));
+    m_pStaticVariables = static_cast<CStatic*>(GetDlgItem(IDC_STATIC_VARIABLES));
+    m_pStaticFunctions = static_cast<CStatic*>(GetDlgItem(IDC_STATIC_FUNCTIONS));
+    m_pStaticProduct = static_cast<CStatic*>(GetDlgItem(IDC_STATIC_PRODUCT));
+    m_pStaticQuitHint = static_cast<CStatic*>(GetDlgItem(IDC_STATIC_QUIT_HINT));
+
+    CString strText;
+    strText.LoadString(135);
+    m_pButtonEraseAnswers->SetWindowText(strText);
+    m_pButtonEraseVariables->SetWindowText(strText);
+    m_pButtonEraseFunctions->SetWindowText(strText);
+    strText.LoadString(136);
+    m_pButtonCalculate->SetWindowText(strText);
+    strText.LoadString(137);
+    m_pButtonAbout->SetWindowText(strText);
+    strText.LoadString(138);
+    m_pButtonHelp->SetWindowText(strText);
+    strText.LoadString(131);
+    m_pStaticAnswers->SetWindowText(strText);
+    strText.LoadString(132);
+    m_pStaticVariables->SetWindowText(strText);
+    strText.LoadString(133);
+    m_pStaticFunctions->SetWindowText(strText);
+    strText.LoadString(134);
+    m_pStaticQuitHint->SetWindowText(strText);
+    strText.LoadString(130);
+    m_pStaticProduct->SetWindowText(strText);
+
+    CString strCaption;
+    strCaption.LoadString(130);
+    SetWindowText(strCaption + " " + m_strAppVersion);
+
+    HICON hSwitch = AfxGetApp()->LoadIcon(IDI_SWITCH);
+    if (hSwitch)
+    {
+        m_pCheckAnswersView->SetIcon(hSwitch);
+        m_pCheckVariablesView->SetIcon(hSwitch);
+    }
+
+    m_pListAnswers->SetSource(&m_AnswerValues);
+    m_pListAnswerExpressions->SetSource(&m_AnswerExpressions);
+    m_pListVariables->SetSource(&m_VariableNames);
+    m_pListVariableValues->SetSource(&m_VariableValues);
+    m_pListFunctions->SetSource(&m_FunctionNames);
+
+    m_Parser.ResetAnswersHistory();
+    FillAnswersLists();
+    m_pEditExpression->SetFocus();
+    m_Parser.ResetVariables();
+    FillVariablesLists();
+    m_pEditExpression->SetFocus();
+    m_Parser.ResetFunctions();
+    FillFunctionsList();
+    m_pEditExpression->SetFocus();
+
+    return FALSE;
+}
+
+void CCalculatorDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CCalculatorDlg::OnPaint()
+{
+    if (IsIconic())
+    {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+
+        const int cxIcon = GetSystemMetrics(SM_CXICON);
+        const int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        const int x = (rect.Width() - cxIcon + 1) / 2;
+        const int y = (rect.Height() - cyIcon + 1) / 2;
+
+        dc.DrawIcon(x, y, m_hIcon);
+    }
+    else
+    {
+        CDialog::OnPaint();
+    }
+}
+
+HCURSOR CCalculatorDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CCalculatorDlg::OnCalculate()
+{
+    CString strExpression;
+    m_pEditExpression->GetWindowText(strExpression);
+    CString strResult;
+
+    try
+    {
+        const double dValue = m_Parser.Evaluate(strExpression);
+        strResult = GroupThousands(ValueText(dValue));
+        if (m_Parser.HasWarning())
+        {
+            CString strWithWarning;
+            strWithWarning.Format("%s ; %s", static_cast<const char*>(strResult), m_Parser.GetWarningMsg().c_str());
+            strResult = strWithWarning;
+        }
+        m_pEditExpression->SetSel(0, -1);
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CSyntaxException e)
+    {
+        strResult.Format("Syntax error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CMathematicException e)
+    {
+        strResult.Format("Mathematic error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CFunctionException e)
+    {
+        strResult.Format("Function error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CParameterException e)
+    {
+        strResult.Format("Parameter error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CVariableException e)
+    {
+        strResult.Format("Variable error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CDomainException e)
+    {
+        strResult.Format("Domain error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (CParserException e)
+    {
+        strResult.Format("Parser error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+        m_pEditExpression->ScrollCaret();
+    }
+    catch (...)
+    {
+        strResult = "Unknown parser internal error";
+    }
+
+    m_pEditResult->SetWindowText(strResult);
+    FillAnswersLists();
+    FillVariablesLists();
+    FillFunctionsList();
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::OnAbout() {}
+
+void CCalculatorDlg::OnOpenHelp() {}
+
+CString CCalculatorDlg::TrimTrailingZeros(const CString& strText)
+{
+    if (strText.Find('.') < 0)
+        return strText;
+    int nLast = strText.GetLength() - 1;
+    while (nLast >= 0 && strText[nLast] == '0')
+        --nLast;
+    return strText.Left(nLast + 1);
+}
+
+CString CCalculatorDlg::GroupThousands(const CString& strText)
+{
+    int nPoint = strText.Find('.');
+    if (nPoint < 0)
+        nPoint = strText.GetLength();
+    // Only the digits are grouped: a leading sign never gets a blank after it.
+    int nFirstDigit = 0;
+    while (nFirstDigit < nPoint && (strText[nFirstDigit] < '0' || strText[nFirstDigit] > '9'))
+        ++nFirstDigit;
+    bool bAllDigits = true;
+    for (int i = nFirstDigit; i < nPoint; ++i)
+        bAllDigits = bAllDigits && strText[i] >= '0' && strText[i] <= '9';
+    if (!bAllDigits)
+        return strText; // inf, nan and the like pass unchanged
+    CString strResult = strText.Left(nFirstDigit);
+    for (int i = nFirstDigit; i < nPoint; ++i)
+    {
+        if (i > nFirstDigit && (nPoint - i) % 3 == 0)
+            strResult += ' ';
+        strResult += strText[i];
+    }
+    return strResult + strText.Mid(nPoint);
+}
+
+void CCalculatorDlg::FillAnswersLists()
+{
+    m_AnswerValues.Attach(m_Parser.GetAnswersHistory());
+    m_AnswerExpressions.Attach(m_Parser.GetAnswersHistory());
+    m_pListAnswers->RefreshSource();
+    m_pListAnswerExpressions->RefreshSource();
+}
+
+void CCalculatorDlg::FillVariablesLists()
+{
+    m_VariableNames.Attach(m_Parser.GetVariables());
+    m_VariableValues.Attach(m_Parser.GetVariables());
+    m_pListVariables->RefreshSource();
+    m_pListVariableValues->RefreshSource();
+}
+
+void CCalculatorDlg::FillFunctionsList()
+{
+    m_FunctionNames.Attach(m_Parser.GetFunctions());
+    m_pListFunctions->RefreshSource();
+}
+
+void CCalculatorDlg::OnEraseAnswers()
+{
+    m_Parser.ResetAnswersHistory();
+    FillAnswersLists();
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::OnEraseVariables()
+{
+    m_Parser.ResetVariables();
+    FillVariablesLists();
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::OnEraseFunctions()
+{
+    m_Parser.ResetFunctions();
+    FillFunctionsList();
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::OnToggleAnswersView()
+{
+    const bool bExpressions = m_pCheckAnswersView->GetCheck() == BST_CHECKED;
+    m_pListAnswers->ShowWindow(bExpressions ? SW_HIDE : SW_SHOW);
+    m_pListAnswerExpressions->ShowWindow(bExpressions ? SW_SHOW : SW_HIDE);
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::OnToggleVariablesView()
+{
+    const bool bValues = m_pCheckVariablesView->GetCheck() == BST_CHECKED;
+    m_pListVariables->ShowWindow(bValues ? SW_HIDE : SW_SHOW);
+    m_pListVariableValues->ShowWindow(bValues ? SW_SHOW : SW_HIDE);
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::InsertListSelection(CListBox* pList)
+{
+    const int nIndex = pList->GetCurSel();
+    if (nIndex == LB_ERR)
+        return;
+    CString strText;
+    pList->GetText(nIndex, strText);
+    m_pEditExpression->ReplaceSel(strText, FALSE);
+    m_pEditExpression->SetFocus();
+}
+
+void CCalculatorDlg::OnDblclkListAnswers()
+{
+    InsertListSelection(m_pListAnswers);
+}
+
+void CCalculatorDlg::OnDblclkListAnswerExpressions()
+{
+    InsertListSelection(m_pListAnswerExpressions);
+}
+
+void CCalculatorDlg::OnDblclkListVariables()
+{
+    InsertListSelection(m_pListVariables);
+}
+
+void CCalculatorDlg::OnDblclkListVariableValues()
+{
+    InsertListSelection(m_pListVariableValues);
+}
+
+void CCalculatorDlg::OnDblclkListFunctions()
+{
+    InsertListSelection(m_pListFunctions);
+}
+
+void CCalculatorDlg::OnChangeExpression()
+{
+    CString strText;
+    m_pEditExpression->GetWindowText(strText);
+    if (strText.GetLength() != 1)
+        return;
+    if (m_pListAnswers->GetCount() == 0)
+        return;
+
+    const char chTyped = strText[0];
+    switch (chTyped)
+    {
+    case '!':
+    case '%':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^':
+    {
+        const CString strContinuation = CString("Ans(1) ") + chTyped + ' ';
+        m_pEditExpression->SetWindowText(strContinuation);
+        m_pEditExpression->SetSel(strContinuation.GetLength(), strContinuation.GetLength());
+        m_pEditExpression->ScrollCaret();
+        break;
+    }
+    case '=':
+    {
+        const CString strAssignment = CString(" ") + chTyped + ' ';
+        m_pEditExpression->SetWindowText(strAssignment);
+        m_pEditResult->SetWindowText("Warning : Please select a variable to assign before");
+        m_pEditExpression->SetSel(0, 0);
+        m_pEditExpression->ScrollCaret();
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,88 @@
+// The calculator window: the expression and result lines, the Calculate,
+// About and Help buttons and the answers, variables and functions panels.
+#ifndef ORVANE_CALCULATORDLG_H
+#define ORVANE_CALCULATORDLG_H
+
+#include "Dialog.h"
+#include "PanelSources.h"
+#include "Resource.h"
+
+#include <OrvaneParser/OrvaneParser.h>
+
+class CCalculatorDlg : public CDialog
+{
+public:
+    explicit CCalculatorDlg(CWnd* pParent = nullptr);
+    ~CCalculatorDlg() override;
+
+    enum
+    {
+        IDD = IDD_CALCULATOR
+    };
+
+    static CString TrimTrailingZeros(const CString& strText);
+    static CString GroupThousands(const CString& strText);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnPaint() override;
+    HCURSOR OnQueryDragIcon() override;
+
+    void OnCalculate();
+    void OnAbout();
+    void OnOpenHelp();
+    void OnEraseAnswers();
+    void OnEraseVariables();
+    void OnEraseFunctions();
+    void OnDblclkListAnswers();
+    void OnDblclkListAnswerExpressions();
+    void OnDblclkListVariables();
+    void OnDblclkListVariableValues();
+    void OnDblclkListFunctions();
+    void OnToggleAnswersView();
+    void OnToggleVariablesView();
+    void OnChangeExpression();
+
+    void FillAnswersLists();
+    void FillVariablesLists();
+    void FillFunctionsList();
+
+    HICON m_hIcon;
+
+    CEdit* m_pEditExpression = nullptr;
+    CEdit* m_pEditResult = nullptr;
+    CListBox* m_pListAnswers = nullptr;
+    CListBox* m_pListAnswerExpressions = nullptr;
+    CListBox* m_pListVariables = nullptr;
+    CListBox* m_pListVariableValues = nullptr;
+    CListBox* m_pListFunctions = nullptr;
+    CButton* m_pButtonEraseAnswers = nullptr;
+    CButton* m_pButtonEraseVariables = nullptr;
+    CButton* m_pButtonEraseFunctions = nullptr;
+    CButton* m_pCheckAnswersView = nullptr;
+    CButton* m_pCheckVariablesView = nullptr;
+    CButton* m_pButtonCalculate = nullptr;
+    CButton* m_pButtonAbout = nullptr;
+    CButton* m_pButtonHelp = nullptr;
+    CStatic* m_pStaticAnswers = nullptr;
+    CStatic* m_pStaticVariables = nullptr;
+    CStatic* m_pStaticFunctions = nullptr;
+    CStatic* m_pStaticProduct = nullptr;
+    CStatic* m_pStaticQuitHint = nullptr;
+
+    CString m_strAppVersion;
+    COrvaneParser m_Parser;
+
+private:
+    void InsertListSelection(CListBox* pList);
+
+    // What the panels' lists show, read from m_Parser's containers.
+    CAnswerValuesSource m_AnswerValues;
+    CAnswerExpressionsSource m_AnswerExpressions;
+    CVariableNamesSource m_VariableNames;
+    CVariableValuesSource m_VariableValues;
+    CFunctionNamesSource m_FunctionNames;
+};
+
+#endif // ORVANE_CALCULATORDLG_H
