@@ -1,5 +1,7 @@
 #include "CalculatorDlg.h"
 
+#include "AboutBoxDlg.h"
+#include "HelpSheetDlg.h"
 #include "WinApp.h"
 
 #include <OrvaneParser/OrvaneParserExceptions.h>
@@ -41,6 +43,21 @@ BOOL CCalculatorDlg::OnInitDialog()
 
     // The window menu (right click on the background, Shift+F10).
     EnableContextWindowMenu(TRUE);
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (pSysMenu != nullptr)
+    {
+        CString strAboutMenu;
+        strAboutMenu.Format(129, static_cast<const char*>(m_strAppVersion));
+        CString strHelpMenu;
+        strHelpMenu.LoadString(128);
+        if (!strAboutMenu.IsEmpty() && !strHelpMenu.IsEmpty())
+        {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_HELPSHEET, strHelpMenu);
+        }
+        if (!strAboutMenu.IsEmpty())
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+    }
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
@@ -120,7 +137,13 @@ BOOL CCalculatorDlg::OnInitDialog()
 
 void CCalculatorDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    CDialog::OnSysCommand(nID, lParam);
+    // The low four bits of a system command are the platform's own.
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX)
+        OnAbout();
+    else if ((nID & 0xFFF0) == IDM_HELPSHEET)
+        OnOpenHelp();
+    else
+        CDialog::OnSysCommand(nID, lParam);
 }
 
 void CCalculatorDlg::OnPaint()
@@ -223,9 +246,17 @@ void CCalculatorDlg::OnCalculate()
     m_pEditExpression->SetFocus();
 }
 
-void CCalculatorDlg::OnAbout() {}
+void CCalculatorDlg::OnAbout()
+{
+    CAboutBoxDlg dlgAbout(m_strAppVersion, m_Parser.GetVersion().c_str());
+    dlgAbout.DoModal();
+}
 
-void CCalculatorDlg::OnOpenHelp() {}
+void CCalculatorDlg::OnOpenHelp()
+{
+    CHelpSheetDlg dlgHelp(m_strAppVersion);
+    dlgHelp.DoModal();
+}
 
 CString CCalculatorDlg::TrimTrailingZeros(const CString& strText)
 {
