@@ -189,7 +189,8 @@ void COrvaneParser::ScanNumber(long lStart)
     }
 
     if (iDigits <= kMaxFastDigits && ullDigits <= (std::uint64_t{1} << 53))
-        m_dNumberValue = static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
+        m_dNumberValue = iFractionDigits == 0 ? static_cast<double>(ullDigits)
+                                              : static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
     else
         m_dNumberValue = ConvertNumber(pText + lStart, pText + i);
 }
