@@ -134,7 +134,10 @@ const SChainCase kChains[] = {
      [] {
          std::string s = "10%4";
          for (int i = 3; i <= kMillion; ++i)
-             s += "%" + std::to_string(i);
+         {
+             s += '%';
+             s += std::to_string(i);
+         }
          return s;
      },
      0},
@@ -285,7 +288,11 @@ const SNestingCase kNestings[] = {
      [](int n) {
          std::string s;
          for (int i = 0; i < n; ++i)
-             s += "v" + std::to_string(i % 10) + "=";
+         {
+             s += 'v';
+             s += std::to_string(i % 10);
+             s += '=';
+         }
          return s + "3";
      },
      3, [](int n) { return 3L * n; }},
@@ -306,6 +313,14 @@ const SNestingCase kNestings[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Levels, NestingTest, ::testing::ValuesIn(kNestings),
                          [](const ::testing::TestParamInfo<SNestingCase>& info) { return info.param.pszLabel; });
+
+TEST(Nesting, OnTheMainThreadToo)
+{
+    COrvaneParser parser;
+    EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("(abs(", kMaxDepth / 2) + "-3" + Repeat("))", kMaxDepth / 2)), 3));
+    EXPECT_ORVANE_ERROR(parser, Repeat("(abs(", kMaxDepth), ERR_EXPRESSION_TOO_DEEP, 1L + 5L * (kMaxDepth / 2));
+    EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("-", kMillion) + "2" + Repeat("^1", kMillion)), 2));
+}
 
 TEST(Nesting, TooDeepComesBeforeWhatFollows)
 {
