@@ -3,6 +3,9 @@
 // numbers and positions.
 #include "EngineTestSupport.h"
 
+#include <cstdlib>
+#include <random>
+
 namespace
 {
 
@@ -142,6 +145,39 @@ TEST(Grammar, NotANumberIsAValue)
         ASSERT_NO_THROW(value = parser.Evaluate(expression)) << expression;
         EXPECT_TRUE(std::isnan(value)) << expression;
         EXPECT_FALSE(parser.HasWarning()) << expression;
+    }
+}
+
+// A number literal has the value that the C library's atof gives its text in
+// the "C" locale, to the last bit.
+TEST(NumberLiterals, ConvertLikeAtof)
+{
+    std::vector<std::string> literals = {
+        "0", "0.1", "0.2", "0.3", "1.1", "2.675", "0.30000000000000004", "123456789012345678",
+        "9007199254740993", "9007199254740992.5", "18446744073709551615", "18446744073709551616",
+        "12345678901234567890123", "0.1000000000000000055511151231257827", "4.35", "1.0000000000000002",
+        "2.2250738585072014", "0.000000000000000000000000000001", "99999999999999999999.9",
+        "1" + std::string(400, '0'), "0." + std::string(400, '0') + "1", "0." + std::string(320, '0') + "5",
+        "179769313486231570" + std::string(291, '0'), "179769313486231581" + std::string(291, '0'),
+        std::string(30, '0') + "1.5", "." + std::string(40, '9'),
+    };
+    std::mt19937 random(20261222);
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string text;
+        const int digits = 1 + static_cast<int>(random() % 28);
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        if (random() % 4 != 0)
+            text.insert(random() % (text.size() + 1), 1, '.');
+        literals.push_back(text);
+    }
+    COrvaneParser parser;
+    for (const std::string& literal : literals)
+    {
+        const double expected = std::atof(literal.c_str());
+        EXPECT_TRUE(SameDouble(parser.Evaluate(literal), expected)) << OrvaneTest::Printable(literal);
+        parser.ResetAnswersHistory();
     }
 }
 

@@ -63,6 +63,11 @@ TEST(History, NewestFirstWithTheWholeText)
     EXPECT_EQ(parser.GetAnswersHistory().front().strExpression, " 2)$ ");
     EXPECT_EQ(parser.GetAnswersHistory()[1].strExpression, "2x");
     EXPECT_EQ(parser.GetAnswersHistory().size(), 6u);
+
+    // Every byte, past an end character too.
+    const std::string withNul("4\0#", 3);
+    EXPECT_EQ(parser.Evaluate(withNul), 4);
+    EXPECT_EQ(parser.GetAnswersHistory().front().strExpression, withNul);
 }
 
 TEST(History, FailedEvaluationAddsNothing)
