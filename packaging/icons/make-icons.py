@@ -1,39 +1,51 @@
 #!/usr/bin/env python3
-"""Draws the Orvane application icon: a calculator with a display and a keypad.
+"""Draws the Orvane application icon in the hicolor sizes.
 
-The same shapes go into the scalable SVG and, rasterized with supersampling,
-into the PNG files of every hicolor size. Run from anywhere; writes next to
-this script. Needs only the Python standard library.
+The picture is the window's own icon (Orvane/res/icons/106_32.png and
+106_16.png, a pocket calculator in 16 colours): those two files are copied as
+the 32x32 and 16x16 icons, and the same shapes, on the same 32-pixel grid with
+slightly rounded corners, are drawn smoothly for the larger sizes and the
+scalable SVG. Run from anywhere; writes next to this script. Needs only the
+Python standard library.
 """
 import os
+import shutil
 import struct
 import zlib
 
 APP_ID = "io.github.orvane.Orvane"
-SIZES = (16, 32, 48, 64, 128, 256)
+COPIED = (16, 32)
+DRAWN = (48, 64, 128, 256)
 HERE = os.path.dirname(os.path.abspath(__file__))
+WINDOW_ICONS = os.path.join(HERE, "..", "..", "Orvane", "res", "icons")
 
-# Shapes in a 256-unit square, painted in order: (x0, y0, x1, y1, radius, colour).
-BODY = (28, 10, 228, 246, 28, "#37474f")
-BODY_EDGE = (36, 18, 220, 238, 22, "#455a64")
-DISPLAY = (52, 38, 204, 98, 10, "#c5e1a5")
-DIGITS = (124, 58, 186, 78, 4, "#33691e")
-KEY_LIGHT = "#eceff1"
-KEY_OPERATOR = "#ff8f00"
+BLACK, DARKGREEN, SILVER, GREY = "#000000", "#008000", "#c0c0c0", "#808080"
+RED, GREEN, WHITE, NAVY = "#ff0000", "#00ff00", "#ffffff", "#000080"
 
 
-def keys():
-    cols = [52, 92, 132, 172]  # 32 wide, 8 apart
-    rows = [114, 146, 178, 210]  # 24 high, 8 apart
-    out = []
-    for r, y in enumerate(rows):
-        for c, x in enumerate(cols):
-            colour = KEY_OPERATOR if c == 3 else KEY_LIGHT
-            out.append((x, y, x + 32, y + 24, 5, colour))
+def cells(x0, y0, x1, y1, radius, colour):
+    """A rectangle covering the pixels x0..x1, y0..y1 of the 32-pixel grid,
+    in the 256-unit square of the drawing."""
+    return (x0 * 8, y0 * 8, (x1 + 1) * 8, (y1 + 1) * 8, radius, colour)
+
+
+def shapes():
+    out = [
+        cells(5, 1, 26, 30, 14, BLACK),  # outline
+        cells(6, 2, 25, 29, 8, GREY),  # body, its shaded edge
+        cells(6, 2, 24, 28, 8, SILVER),
+        cells(8, 4, 23, 10, 4, BLACK),  # display frame
+        cells(9, 5, 22, 9, 2, DARKGREEN),  # display
+    ]
+    out += [cells(x, 6, x, 8, 1, GREEN) for x in (15, 16, 18, 19, 21)]  # digits
+    keys = [(8, 13), (13, 13), (18, 13), (8, 18), (13, 18), (18, 18), (8, 23), (13, 23)]
+    for i, (kx, ky) in enumerate(keys):
+        out.append(cells(kx, ky, kx + 3, ky + 3, 4, WHITE if i % 3 else NAVY))
+    out.append(cells(18, 23, 23, 26, 4, RED))  # the equals key
     return out
 
 
-SHAPES = [BODY, BODY_EDGE, DISPLAY, DIGITS] + keys()
+SHAPES = shapes()
 
 
 def rgb(colour):
@@ -110,7 +122,11 @@ def svg():
 
 
 def main():
-    for size in SIZES:
+    for size in COPIED:
+        path = os.path.join(HERE, f"{size}x{size}", f"{APP_ID}.png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        shutil.copyfile(os.path.join(WINDOW_ICONS, f"106_{size}.png"), path)
+    for size in DRAWN:
         path = os.path.join(HERE, f"{size}x{size}", f"{APP_ID}.png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
