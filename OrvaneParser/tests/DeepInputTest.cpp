@@ -49,7 +49,8 @@ void RunOnSmallStack(const std::function<void()>& body)
     pthread_t thread;
     const int created = pthread_create(
         &thread, &attr,
-        [](void* p) -> void* {
+        [](void* p) -> void*
+        {
             auto* c = static_cast<SContext*>(p);
             try
             {
@@ -96,14 +97,16 @@ class FlatChainTest : public ::testing::TestWithParam<SChainCase>
 
 TEST_P(FlatChainTest, MillionOperators)
 {
-    RunOnSmallStack([&] {
-        COrvaneParser parser;
-        const std::string expression = GetParam().build();
-        double value = 0;
-        ASSERT_NO_THROW(value = parser.Evaluate(expression));
-        EXPECT_TRUE(SameDouble(value, GetParam().dExpected));
-        EXPECT_EQ(parser.GetAnswersHistory().front().strExpression.size(), expression.size());
-    });
+    RunOnSmallStack(
+        [&]
+        {
+            COrvaneParser parser;
+            const std::string expression = GetParam().build();
+            double value = 0;
+            ASSERT_NO_THROW(value = parser.Evaluate(expression));
+            EXPECT_TRUE(SameDouble(value, GetParam().dExpected));
+            EXPECT_EQ(parser.GetAnswersHistory().front().strExpression.size(), expression.size());
+        });
 }
 
 // "v0 o0 v1 o1 v2 ..." with kMillion operators, values and operators cycling.
@@ -124,14 +127,19 @@ const SChainCase kChains[] = {
     // Grouped from the right 2/(2/(2/...)) alternates 2 and 1; from the left it would underflow to 0.
     {"Quotients", [] { return "2" + Repeat("/2", kMillion); }, 2},
     // 3/(2*(4/(3*(2/(4*...))))): from the left this reads 4.
-    {"QuotientsAndProducts", [] { return Cycle({"3", "2", "4"}, {"/", "*"}); }, 2.25},
+    {"QuotientsAndProducts",
+     [] {
+         return Cycle({"3", "2", "4"}, {"/", "*"});
+     },
+     2.25},
     {"Powers", [] { return "2" + Repeat("^1", kMillion); }, 2},
     // 2^(0^(0^(...^0))): the innermost 0^0 is 1 and the zeros alternate 1 and 0 above it;
     // an even count of zeros leaves 2^1. From the left it would be 1.
     {"PowersOfZero", [] { return "2" + Repeat("^0", kMillion); }, 2},
     // 10%(4%(3%(4%(5%...)))): from the left this reads 2.
     {"Remainders",
-     [] {
+     []
+     {
          std::string s = "10%4";
          for (int i = 3; i <= kMillion; ++i)
          {
@@ -142,7 +150,11 @@ const SChainCase kChains[] = {
      },
      0},
     // % and ^ fold from the right together: 9%(2^(3%(4^(9%...)))).
-    {"RemaindersAndPowers", [] { return Cycle({"9", "2", "3", "4"}, {"%", "^", "%", "^"}); }, 1},
+    {"RemaindersAndPowers",
+     [] {
+         return Cycle({"9", "2", "3", "4"}, {"%", "^", "%", "^"});
+     },
+     1},
     {"UnaryMinus", [] { return Repeat("-", kMillion) + "1"; }, 1},
     {"UnaryMinusOdd", [] { return Repeat("-", kMillion + 1) + "1"; }, -1},
     {"UnarySigns", [] { return Repeat("+-", kMillion / 2) + "-7"; }, -7},
@@ -156,16 +168,19 @@ const SChainCase kChains[] = {
     {"SequentialCalls", [] { return Repeat("abs(-1)+", kMillion / 8) + "0"; }, kMillion / 8},
 };
 INSTANTIATE_TEST_SUITE_P(Chains, FlatChainTest, ::testing::ValuesIn(kChains),
-                         [](const ::testing::TestParamInfo<SChainCase>& info) { return info.param.pszLabel; });
+                         [](const ::testing::TestParamInfo<SChainCase>& info)
+                         { return info.param.pszLabel; });
 
 TEST(FlatChains, PowersOfZeroWarn)
 {
-    RunOnSmallStack([] {
-        COrvaneParser parser;
-        EXPECT_TRUE(SameDouble(parser.Evaluate("2" + Repeat("^0", kMillion)), 2));
-        EXPECT_TRUE(parser.HasWarning());
-        EXPECT_EQ(parser.GetWarningMsg(), "Warning: 0^0 replaced by 1");
-    });
+    RunOnSmallStack(
+        []
+        {
+            COrvaneParser parser;
+            EXPECT_TRUE(SameDouble(parser.Evaluate("2" + Repeat("^0", kMillion)), 2));
+            EXPECT_TRUE(parser.HasWarning());
+            EXPECT_EQ(parser.GetWarningMsg(), "Warning: 0^0 replaced by 1");
+        });
 }
 
 struct SChainError
@@ -187,12 +202,14 @@ class ChainErrorTest : public ::testing::TestWithParam<SChainError>
 
 TEST_P(ChainErrorTest, NumberAndPosition)
 {
-    RunOnSmallStack([&] {
-        COrvaneParser parser;
-        const std::string expression = GetParam().build();
-        EXPECT_ORVANE_ERROR(parser, expression, GetParam().iNumber, GetParam().position(expression));
-        EXPECT_TRUE(parser.GetAnswersHistory().empty());
-    });
+    RunOnSmallStack(
+        [&]
+        {
+            COrvaneParser parser;
+            const std::string expression = GetParam().build();
+            EXPECT_ORVANE_ERROR(parser, expression, GetParam().iNumber, GetParam().position(expression));
+            EXPECT_TRUE(parser.GetAnswersHistory().empty());
+        });
 }
 
 long AtEnd(const std::string& s)
@@ -206,8 +223,8 @@ const SChainError kChainErrors[] = {
      [](const std::string&) { return 2L * kMillion + 4; }},
     // The right operand of / is the whole rest of the product chain.
     {"DivisionInAProduct", [] { return "1/0" + Repeat("*1", kMillion); }, 2001, AtEnd},
-    {"DivisionInTheMiddleOfAProduct", [] { return Repeat("1*", kMillion / 2) + "1/0" + Repeat("*1", kMillion / 2); },
-     2001, AtEnd},
+    {"DivisionInTheMiddleOfAProduct",
+     [] { return Repeat("1*", kMillion / 2) + "1/0" + Repeat("*1", kMillion / 2); }, 2001, AtEnd},
     // ...so a bad character further on is found before the zero is tested.
     {"CharacterAfterADivision", [] { return "1/0" + Repeat("*1", kMillion) + "#"; }, 1001, AtEnd},
     {"RemainderByZero", [] { return "7%0" + Repeat("^1", kMillion); }, 2001, AtEnd},
@@ -226,14 +243,15 @@ const SChainError kChainErrors[] = {
     {"UnclosedCallAfterASum", [] { return Repeat("1+", kMillion) + "abs(1"; }, 1003, AtEnd},
 };
 INSTANTIATE_TEST_SUITE_P(Chains, ChainErrorTest, ::testing::ValuesIn(kChainErrors),
-                         [](const ::testing::TestParamInfo<SChainError>& info) { return info.param.pszLabel; });
+                         [](const ::testing::TestParamInfo<SChainError>& info)
+                         { return info.param.pszLabel; });
 
 struct SNestingCase
 {
     const char* pszLabel;
     std::function<std::string(int)> build; // an expression nesting the given number of levels
-    double dValue;                          // its value up to kMaxDepth levels
-    std::function<long(int)> tooDeepAt;     // position of the error for kMaxDepth + 1 levels
+    double dValue;                         // its value up to kMaxDepth levels
+    std::function<long(int)> tooDeepAt;    // position of the error for kMaxDepth + 1 levels
 };
 
 std::ostream& operator<<(std::ostream& os, const SNestingCase& c)
@@ -247,33 +265,36 @@ class NestingTest : public ::testing::TestWithParam<SNestingCase>
 
 TEST_P(NestingTest, ThousandLevelsEvaluateAndTheNextRaises9002)
 {
-    RunOnSmallStack([&] {
-        const SNestingCase& c = GetParam();
-        COrvaneParser parser;
-        for (int depth : {1, 2, 999, kMaxDepth})
+    RunOnSmallStack(
+        [&]
         {
+            const SNestingCase& c = GetParam();
+            COrvaneParser parser;
+            for (int depth : {1, 2, 999, kMaxDepth})
+            {
+                double value = 0;
+                ASSERT_NO_THROW(value = parser.Evaluate(c.build(depth))) << depth << " levels";
+                EXPECT_TRUE(SameDouble(value, c.dValue)) << depth << " levels";
+            }
+
+            COrvaneParser fresh;
+            const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(fresh, c.build(kMaxDepth + 1));
+            ASSERT_TRUE(failure.bThrown);
+            EXPECT_EQ(failure.iNumber, ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;
+            EXPECT_EQ(failure.lPos, c.tooDeepAt(kMaxDepth + 1));
+            EXPECT_EQ(failure.strMessage, "Expression too deeply nested");
+            EXPECT_TRUE(fresh.GetAnswersHistory().empty());
+            EXPECT_EQ(fresh.GetVariables().size(), 2u); // the failed right sides assigned nothing
+
+            // Far deeper input fails the same way, at the same place.
+            EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth), ERR_EXPRESSION_TOO_DEEP,
+                                c.tooDeepAt(kMaxDepth + 1));
+
+            // The levels of a failed evaluation are not left open.
             double value = 0;
-            ASSERT_NO_THROW(value = parser.Evaluate(c.build(depth))) << depth << " levels";
-            EXPECT_TRUE(SameDouble(value, c.dValue)) << depth << " levels";
-        }
-
-        COrvaneParser fresh;
-        const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(fresh, c.build(kMaxDepth + 1));
-        ASSERT_TRUE(failure.bThrown);
-        EXPECT_EQ(failure.iNumber, ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;
-        EXPECT_EQ(failure.lPos, c.tooDeepAt(kMaxDepth + 1));
-        EXPECT_EQ(failure.strMessage, "Expression too deeply nested");
-        EXPECT_TRUE(fresh.GetAnswersHistory().empty());
-        EXPECT_EQ(fresh.GetVariables().size(), 2u); // the failed right sides assigned nothing
-
-        // Far deeper input fails the same way, at the same place.
-        EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth), ERR_EXPRESSION_TOO_DEEP, c.tooDeepAt(kMaxDepth + 1));
-
-        // The levels of a failed evaluation are not left open.
-        double value = 0;
-        ASSERT_NO_THROW(value = fresh.Evaluate(c.build(kMaxDepth)));
-        EXPECT_TRUE(SameDouble(value, c.dValue));
-    });
+            ASSERT_NO_THROW(value = fresh.Evaluate(c.build(kMaxDepth)));
+            EXPECT_TRUE(SameDouble(value, c.dValue));
+        });
 }
 
 const SNestingCase kNestings[] = {
@@ -285,7 +306,8 @@ const SNestingCase kNestings[] = {
      [](int n) { return 6L * (n - 1) + 4; }},
     {"Assignments", [](int n) { return Repeat("x=", n) + "1"; }, 1, [](int n) { return 2L * n; }},
     {"AssignmentsToManyNames",
-     [](int n) {
+     [](int n)
+     {
          std::string s;
          for (int i = 0; i < n; ++i)
          {
@@ -298,91 +320,109 @@ const SNestingCase kNestings[] = {
      3, [](int n) { return 3L * n; }},
     // Two levels per piece: "(abs(" ... "))"; the odd level is one more "(" in front.
     {"ParenthesesAndCalls",
-     [](int n) { return Repeat("(", n % 2) + Repeat("(abs(", n / 2) + "1" + Repeat("))", n / 2) + Repeat(")", n % 2); },
+     [](int n)
+     { return Repeat("(", n % 2) + Repeat("(abs(", n / 2) + "1" + Repeat("))", n / 2) + Repeat(")", n % 2); },
      1, [](int n) { return 1L + 5L * (n / 2); }},
     {"AssignmentsInParentheses",
-     [](int n) { return Repeat("(y=", n / 2) + Repeat("(", n % 2) + "1" + Repeat(")", n % 2) + Repeat(")", n / 2); },
+     [](int n)
+     { return Repeat("(y=", n / 2) + Repeat("(", n % 2) + "1" + Repeat(")", n % 2) + Repeat(")", n / 2); },
      1, [](int n) { return 3L * (n / 2) + 1; }},
     // Signs, powers, products and postfix operators inside add no level.
     {"ChainsInside",
-     [](int n) {
+     [](int n)
+     {
          return Repeat("(", n) + Repeat("-", 10000) + "2" + Repeat("^1", 10000) + Repeat("*1", 10000) +
                 Repeat("!", 10000) + Repeat(")", n);
      },
      2, [](int n) { return static_cast<long>(n); }},
 };
 INSTANTIATE_TEST_SUITE_P(Levels, NestingTest, ::testing::ValuesIn(kNestings),
-                         [](const ::testing::TestParamInfo<SNestingCase>& info) { return info.param.pszLabel; });
+                         [](const ::testing::TestParamInfo<SNestingCase>& info)
+                         { return info.param.pszLabel; });
 
 TEST(Nesting, OnTheMainThreadToo)
 {
     COrvaneParser parser;
-    EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("(abs(", kMaxDepth / 2) + "-3" + Repeat("))", kMaxDepth / 2)), 3));
-    EXPECT_ORVANE_ERROR(parser, Repeat("(abs(", kMaxDepth), ERR_EXPRESSION_TOO_DEEP, 1L + 5L * (kMaxDepth / 2));
+    EXPECT_TRUE(
+        SameDouble(parser.Evaluate(Repeat("(abs(", kMaxDepth / 2) + "-3" + Repeat("))", kMaxDepth / 2)), 3));
+    EXPECT_ORVANE_ERROR(parser, Repeat("(abs(", kMaxDepth), ERR_EXPRESSION_TOO_DEEP,
+                        1L + 5L * (kMaxDepth / 2));
     EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("-", kMillion) + "2" + Repeat("^1", kMillion)), 2));
 }
 
 TEST(Nesting, TooDeepComesBeforeWhatFollows)
 {
-    RunOnSmallStack([] {
-        COrvaneParser parser;
-        // Nothing after the parentheses: still 9002, just past the 1,001st.
-        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
-        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#", ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
-        // 1,000 open levels with an error inside report that error.
-        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth), 1004, kMaxDepth);
-        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "2", 1003, kMaxDepth + 1);
-        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "1/0" + Repeat(")", kMaxDepth), 2001, kMaxDepth + 4);
-        EXPECT_ORVANE_ERROR(parser, Repeat("abs(", kMaxDepth) + "y" + Repeat(")", kMaxDepth), 5003,
-                            4 * kMaxDepth + 2);
-        // An error deep inside leaves no level open for the next evaluation.
-        EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("(", kMaxDepth) + "1" + Repeat(")", kMaxDepth)), 1));
-    });
+    RunOnSmallStack(
+        []
+        {
+            COrvaneParser parser;
+            // Nothing after the parentheses: still 9002, just past the 1,001st.
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#", ERR_EXPRESSION_TOO_DEEP,
+                                kMaxDepth + 1);
+            // 1,000 open levels with an error inside report that error.
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth), 1004, kMaxDepth);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "2", 1003, kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "1/0" + Repeat(")", kMaxDepth), 2001,
+                                kMaxDepth + 4);
+            EXPECT_ORVANE_ERROR(parser, Repeat("abs(", kMaxDepth) + "y" + Repeat(")", kMaxDepth), 5003,
+                                4 * kMaxDepth + 2);
+            // An error deep inside leaves no level open for the next evaluation.
+            EXPECT_TRUE(
+                SameDouble(parser.Evaluate(Repeat("(", kMaxDepth) + "1" + Repeat(")", kMaxDepth)), 1));
+        });
 }
 
 TEST(Nesting, ErrorIsACParserException)
 {
-    RunOnSmallStack([] {
-        COrvaneParser parser;
-        bool bCaught = false;
-        try
+    RunOnSmallStack(
+        []
         {
-            parser.Evaluate(Repeat("(", kMaxDepth + 1) + "1" + Repeat(")", kMaxDepth + 1));
-        }
-        catch (CParserException& e)
-        {
-            bCaught = dynamic_cast<CExpressionTooDeepException*>(&e) != nullptr;
-        }
-        EXPECT_TRUE(bCaught);
-    });
+            COrvaneParser parser;
+            bool bCaught = false;
+            try
+            {
+                parser.Evaluate(Repeat("(", kMaxDepth + 1) + "1" + Repeat(")", kMaxDepth + 1));
+            }
+            catch (CParserException& e)
+            {
+                bCaught = dynamic_cast<CExpressionTooDeepException*>(&e) != nullptr;
+            }
+            EXPECT_TRUE(bCaught);
+        });
 }
 
 TEST(Nesting, LevelsCloseWithTheirParentheses)
 {
-    RunOnSmallStack([] {
-        COrvaneParser parser;
-        // Many levels in a row, each closed before the next opens.
-        const std::string deep = Repeat("(", kMaxDepth) + "1" + Repeat(")", kMaxDepth);
-        EXPECT_TRUE(SameDouble(parser.Evaluate(deep + "+" + deep + "+" + deep), 3));
-        EXPECT_TRUE(SameDouble(parser.Evaluate("abs(" + Repeat("(", kMaxDepth - 1) + "1" + Repeat(")", kMaxDepth - 1) +
-                                               ")+abs(" + Repeat("(", kMaxDepth - 1) + "2" +
-                                               Repeat(")", kMaxDepth - 1) + ")"),
-                               3));
-        // The assignment's level closes when its right side ends.
-        EXPECT_TRUE(
-            SameDouble(parser.Evaluate(Repeat("(", kMaxDepth - 2) + "(z=1)+(z=2)" + Repeat(")", kMaxDepth - 2)), 3));
-        EXPECT_EQ(parser.GetVariables().at("z"), 2);
-    });
+    RunOnSmallStack(
+        []
+        {
+            COrvaneParser parser;
+            // Many levels in a row, each closed before the next opens.
+            const std::string deep = Repeat("(", kMaxDepth) + "1" + Repeat(")", kMaxDepth);
+            EXPECT_TRUE(SameDouble(parser.Evaluate(deep + "+" + deep + "+" + deep), 3));
+            EXPECT_TRUE(SameDouble(parser.Evaluate("abs(" + Repeat("(", kMaxDepth - 1) + "1" +
+                                                   Repeat(")", kMaxDepth - 1) + ")+abs(" +
+                                                   Repeat("(", kMaxDepth - 1) + "2" +
+                                                   Repeat(")", kMaxDepth - 1) + ")"),
+                                   3));
+            // The assignment's level closes when its right side ends.
+            EXPECT_TRUE(SameDouble(
+                parser.Evaluate(Repeat("(", kMaxDepth - 2) + "(z=1)+(z=2)" + Repeat(")", kMaxDepth - 2)), 3));
+            EXPECT_EQ(parser.GetVariables().at("z"), 2);
+        });
 }
 
 TEST(Nesting, CopyOfAnEngineEvaluatesDeepInput)
 {
-    RunOnSmallStack([] {
-        COrvaneParser parser;
-        EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
-        COrvaneParser copy(parser);
-        EXPECT_TRUE(SameDouble(copy.Evaluate(Repeat("(", kMaxDepth) + "4" + Repeat(")", kMaxDepth)), 4));
-    });
+    RunOnSmallStack(
+        []
+        {
+            COrvaneParser parser;
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+            COrvaneParser copy(parser);
+            EXPECT_TRUE(SameDouble(copy.Evaluate(Repeat("(", kMaxDepth) + "4" + Repeat(")", kMaxDepth)), 4));
+        });
 }
 
 } // namespace

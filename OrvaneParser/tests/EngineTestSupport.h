@@ -88,19 +88,18 @@ inline std::string Printable(const std::string& text)
     return out;
 }
 
-#define EXPECT_ORVANE_ERROR(parser, expression, number, position)                                  \
-    do                                                                                             \
-    {                                                                                              \
-        const std::string strExpr_ = (expression);                                                 \
-        const OrvaneTest::SFailure failure_ = OrvaneTest::EvaluateFailure((parser), strExpr_);     \
-        EXPECT_TRUE(failure_.bThrown) << OrvaneTest::Printable(strExpr_) << " returned "           \
-                                      << failure_.dValue;                                          \
-        if (failure_.bThrown)                                                                      \
-        {                                                                                          \
-            EXPECT_EQ(failure_.iNumber, (number))                                                  \
-                << OrvaneTest::Printable(strExpr_) << ": " << failure_.strMessage;                 \
-            EXPECT_EQ(failure_.lPos, (position)) << OrvaneTest::Printable(strExpr_);               \
-        }                                                                                          \
+#define EXPECT_ORVANE_ERROR(parser, expression, number, position)                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        const std::string strExpr_ = (expression);                                                           \
+        const OrvaneTest::SFailure failure_ = OrvaneTest::EvaluateFailure((parser), strExpr_);               \
+        EXPECT_TRUE(failure_.bThrown) << OrvaneTest::Printable(strExpr_) << " returned " << failure_.dValue; \
+        if (failure_.bThrown)                                                                                \
+        {                                                                                                    \
+            EXPECT_EQ(failure_.iNumber, (number))                                                            \
+                << OrvaneTest::Printable(strExpr_) << ": " << failure_.strMessage;                           \
+            EXPECT_EQ(failure_.lPos, (position)) << OrvaneTest::Printable(strExpr_);                         \
+        }                                                                                                    \
     } while (0)
 
 } // namespace OrvaneTest

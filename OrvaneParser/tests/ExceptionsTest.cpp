@@ -23,11 +23,11 @@ enum EFamily
     PARSER
 };
 
-const char* const kFamilyNames[] = {"Syntax", "Mathematic", "Function", "Parameter", "Variable", "Domain", "Parser"};
+const char* const kFamilyNames[] = {"Syntax",   "Mathematic", "Function", "Parameter",
+                                    "Variable", "Domain",     "Parser"};
 const int kFamilyDigits[] = {1, 2, 3, 4, 5, 6, 9};
 
-template <class T>
-bool CaughtAs(const std::function<void()>& raise)
+template <class T> bool CaughtAs(const std::function<void()>& raise)
 {
     try
     {
@@ -114,14 +114,16 @@ SLeafCase Leaf_(const char* label, EFamily family, ExceptionNumbers number, std:
     c.lPos = std::get<sizeof...(Args) - 1>(std::tuple<Args...>(args...));
     c.raise = [=] { throw Leaf(args...); };
     c.caughtAsOwnLeaf = [=] { return CaughtAs<Leaf>([=] { throw Leaf(args...); }); };
-    c.copyConstruct = [=](ExceptionNumbers& n, std::string& m, long& p) {
+    c.copyConstruct = [=](ExceptionNumbers& n, std::string& m, long& p)
+    {
         Leaf original(args...);
         Leaf copy(original);
         n = copy.GetExceptionNumber();
         m = copy.GetMessage();
         p = copy.GetErrorPos();
     };
-    c.copyAssign = [=](ExceptionNumbers& n, std::string& m, long& p) {
+    c.copyAssign = [=](ExceptionNumbers& n, std::string& m, long& p)
+    {
         Leaf original(args...);
         // Another object of the class, at another position, overwritten by the assignment.
         auto otherArgs = std::make_tuple(args...);
@@ -140,26 +142,26 @@ std::vector<SLeafCase> AllLeaves()
     using S = std::string;
     return {
         Leaf_<CUnexpectedCharacterException, CSyntaxException>("1001", SYNTAX, ERR_UNEXPECTED_CHARACTER,
-                                                                "Unexpected character '#'", '#', 7),
+                                                               "Unexpected character '#'", '#', 7),
         Leaf_<CPeriodUnexpectedException, CSyntaxException>("1002", SYNTAX, ERR_PERIOD_UNEXPECTED,
-                                                             "Period character unexpected ('.')", 3),
+                                                            "Period character unexpected ('.')", 3),
         Leaf_<CClosingParenthesisExpectedException, CSyntaxException>(
             "1003", SYNTAX, ERR_CLOSING_PARENTHESIS_EXPECTED, "')' expected", 12),
         Leaf_<CMathematicExpressionExpectedException, CSyntaxException>(
             "1004", SYNTAX, ERR_MATHEMATIC_EXPRESSION_EXPECTED, "Mathematic expression expected", 0),
         Leaf_<CDivisionByZeroException, CMathematicException>("2001", MATHEMATIC, ERR_DIVISION_BY_ZERO,
-                                                               "Division by 0", 3),
+                                                              "Division by 0", 3),
         Leaf_<CNMustBePositiveException, CMathematicException>("2002", MATHEMATIC, ERR_N_MUST_BE_POSITIVE,
-                                                                "'n' must be positive", 9),
+                                                               "'n' must be positive", 9),
         Leaf_<CPMustBePositiveException, CMathematicException>("2003", MATHEMATIC, ERR_P_MUST_BE_POSITIVE,
-                                                                "'p' must be positive", 9),
+                                                               "'p' must be positive", 9),
         Leaf_<CPMustBeSmallerThanNException, CMathematicException>(
             "2004", MATHEMATIC, ERR_P_MUST_BE_SMALLER_THAN_N, "'p' must be smaller than 'n'", 8),
         Leaf_<CFactorialDefForPositiveIntsException, CMathematicException>(
-            "2005", MATHEMATIC, ERR_FACTORIAL_DEF_FOR_POSITIVE_INTS, "A factorial is defined for positive integers",
-            6),
-        Leaf_<CParameterOutOfRangeException, CMathematicException>("2006", MATHEMATIC, ERR_PARAMETER_OUT_OF_RANGE,
-                                                                    "Parameter out of range", 7),
+            "2005", MATHEMATIC, ERR_FACTORIAL_DEF_FOR_POSITIVE_INTS,
+            "A factorial is defined for positive integers", 6),
+        Leaf_<CParameterOutOfRangeException, CMathematicException>(
+            "2006", MATHEMATIC, ERR_PARAMETER_OUT_OF_RANGE, "Parameter out of range", 7),
         Leaf_<CMathParameterMustBePositiveException, CMathematicException>(
             "2007", MATHEMATIC, ERR_MATH_PARAMETER_MUST_BE_POSITIVE, "Parameter must be positive", 8),
         Leaf_<CMathParameterMustBeAnIntegerException, CMathematicException>(
@@ -170,18 +172,18 @@ std::vector<SLeafCase> AllLeaves()
             "3002", FUNCTION, ERR_IMPLICIT_MULTIPLICATION, "Implicit multiplication not supported ('x_1')",
             S("x_1"), 4),
         Leaf_<CIllegalUseOfFonctionNameException, CFunctionException>(
-            "3003", FUNCTION, ERR_ILLEGAL_USE_OF_FUNCTION_NAME, "Illegal use of function name ('Acos')", S("Acos"),
-            5),
+            "3003", FUNCTION, ERR_ILLEGAL_USE_OF_FUNCTION_NAME, "Illegal use of function name ('Acos')",
+            S("Acos"), 5),
         Leaf_<CTooFewParametersException, CParameterException>("4001", PARAMETER, ERR_TOO_FEW_PARAMETERS,
-                                                                "Too few parameters. ',' expected", 7),
+                                                               "Too few parameters. ',' expected", 7),
         Leaf_<CTooManyParametersException, CParameterException>("4002", PARAMETER, ERR_TOO_MANY_PARAMETERS,
-                                                                 "Too many parameters. ')' expected", 9),
+                                                                "Too many parameters. ')' expected", 9),
         Leaf_<CConstantAssignationException, CVariableException>(
             "5001", VARIABLE, ERR_CONSTANT_ASSIGNATION, "Cannot assign a constant ('pi')", S("pi"), 3),
         Leaf_<CLiteralAssignationException, CVariableException>("5002", VARIABLE, ERR_LITERAL_ASSIGNATION,
-                                                                 "Cannot assign a literal", 2),
-        Leaf_<CUndefinedVariableException, CVariableException>(
-            "5003", VARIABLE, ERR_UNDEFINED_VARIABLE, "Undefined variable 'abc'", S("abc"), 3),
+                                                                "Cannot assign a literal", 2),
+        Leaf_<CUndefinedVariableException, CVariableException>("5003", VARIABLE, ERR_UNDEFINED_VARIABLE,
+                                                               "Undefined variable 'abc'", S("abc"), 3),
         Leaf_<CAnswerRequestedNotFoundException, CDomainException>(
             "6001", DOMAIN, ERR_ANSWER_REQUESTED_NOT_FOUND, "The answer requested was not found", 6),
         Leaf_<CDomParameterMustBePositiveException, CDomainException>(
@@ -192,10 +194,11 @@ std::vector<SLeafCase> AllLeaves()
             "6004", DOMAIN, ERR_DOM_PARAMETERS_MUST_BE_POSITIVE, "Parameters must be positive", 1),
         Leaf_<CDomParametersMustBeIntegersException, CDomainException>(
             "6005", DOMAIN, ERR_DOM_PARAMETERS_MUST_BE_INTEGERS, "Parameters must be integers", 2),
-        Leaf_<CFunctionNotSupportedException, CParserException>(
-            "9001", PARSER, ERR_FUNCTION_NOT_SUPPORTED, "Warning: Function not supported yet ('sum')", S("sum"), 12),
+        Leaf_<CFunctionNotSupportedException, CParserException>("9001", PARSER, ERR_FUNCTION_NOT_SUPPORTED,
+                                                                "Warning: Function not supported yet ('sum')",
+                                                                S("sum"), 12),
         Leaf_<CExpressionTooDeepException, CParserException>("9002", PARSER, ERR_EXPRESSION_TOO_DEEP,
-                                                              "Expression too deeply nested", 1001),
+                                                             "Expression too deeply nested", 1001),
         Leaf_<CUnknownException, CParserException>("9009", PARSER, ERR_UNKNOWN, "Unknown exception", 0),
     };
 }
@@ -273,7 +276,8 @@ TEST_P(LeafTest, CopiesReportTheSame)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLeaves, LeafTest, ::testing::ValuesIn(AllLeaves()),
-                         [](const ::testing::TestParamInfo<SLeafCase>& info) { return "E" + info.param.strLabel; });
+                         [](const ::testing::TestParamInfo<SLeafCase>& info)
+                         { return "E" + info.param.strLabel; });
 
 TEST(ExceptionHierarchy, TwentyEightDistinctNumbers)
 {
@@ -328,12 +332,9 @@ struct SCharacterCase
 TEST(ExceptionMessages, CharacterInsertedAsTheByteItself)
 {
     const SCharacterCase cases[] = {
-        {'#', "Unexpected character '#'"},
-        {'$', "Unexpected character '$'"},
-        {'\'', "Unexpected character '''"},
-        {'\xA0', "Unexpected character '\xA0'"},
-        {'\xFF', "Unexpected character '\xFF'"},
-        {'\x7F', "Unexpected character '\x7F'"},
+        {'#', "Unexpected character '#'"},       {'$', "Unexpected character '$'"},
+        {'\'', "Unexpected character '''"},      {'\xA0', "Unexpected character '\xA0'"},
+        {'\xFF', "Unexpected character '\xFF'"}, {'\x7F', "Unexpected character '\x7F'"},
     };
     for (const SCharacterCase& c : cases)
     {
@@ -348,17 +349,20 @@ TEST(ExceptionMessages, NameInsertedVerbatim)
 {
     // Case kept, nothing trimmed, any bytes passed through.
     const std::string name = " Mixed_Case9 ";
-    EXPECT_EQ(CUnknownFunctionCalledException(name, 1).GetMessage(), "Unknown function called (' Mixed_Case9 ')");
+    EXPECT_EQ(CUnknownFunctionCalledException(name, 1).GetMessage(),
+              "Unknown function called (' Mixed_Case9 ')");
     EXPECT_EQ(CImplicitMultiplicationException(name, 1).GetMessage(),
               "Implicit multiplication not supported (' Mixed_Case9 ')");
     EXPECT_EQ(CIllegalUseOfFonctionNameException(name, 1).GetMessage(),
               "Illegal use of function name (' Mixed_Case9 ')");
-    EXPECT_EQ(CConstantAssignationException(name, 1).GetMessage(), "Cannot assign a constant (' Mixed_Case9 ')");
+    EXPECT_EQ(CConstantAssignationException(name, 1).GetMessage(),
+              "Cannot assign a constant (' Mixed_Case9 ')");
     EXPECT_EQ(CUndefinedVariableException(name, 1).GetMessage(), "Undefined variable ' Mixed_Case9 '");
     EXPECT_EQ(CFunctionNotSupportedException(name, 1).GetMessage(),
               "Warning: Function not supported yet (' Mixed_Case9 ')");
     EXPECT_EQ(CUndefinedVariableException("", 1).GetMessage(), "Undefined variable ''");
-    EXPECT_EQ(CUnknownFunctionCalledException("product", 1).GetMessage(), "Unknown function called ('product')");
+    EXPECT_EQ(CUnknownFunctionCalledException("product", 1).GetMessage(),
+              "Unknown function called ('product')");
 }
 
 TEST(ExceptionMessages, SameTextDifferentNumberAndFamily)

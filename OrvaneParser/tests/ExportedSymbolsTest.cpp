@@ -86,9 +86,9 @@ std::set<std::string> InterfaceClasses(const std::string& includeDir)
 // it is "std::deque<A>::f<B>"; for "typeinfo for X" it is "X".
 std::string Entity(std::string symbol)
 {
-    for (const char* prefix : {"typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ",
-                               "construction vtable for ", "guard variable for ", "non-virtual thunk to ",
-                               "virtual thunk to ", "covariant return thunk to "})
+    for (const char* prefix :
+         {"typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "construction vtable for ",
+          "guard variable for ", "non-virtual thunk to ", "virtual thunk to ", "covariant return thunk to "})
     {
         const std::string p = prefix;
         if (symbol.compare(0, p.size(), p) == 0)
@@ -186,22 +186,25 @@ TEST(ExportedSymbols, OnlyTheInterface)
 TEST(ExportedSymbols, EntityParsing)
 {
     // The parser of demangled names above, on the shapes nm prints.
-    EXPECT_EQ(OuterScope(Entity("COrvaneParser::Evaluate(std::__cxx11::basic_string<char, std::char_traits<char>, "
-                                "std::allocator<char> > const&)")),
-              "COrvaneParser");
+    EXPECT_EQ(
+        OuterScope(Entity("COrvaneParser::Evaluate(std::__cxx11::basic_string<char, std::char_traits<char>, "
+                          "std::allocator<char> > const&)")),
+        "COrvaneParser");
     EXPECT_EQ(OuterScope(Entity("void std::deque<AnswerItem, std::allocator<AnswerItem> >::_M_push_front_aux<"
                                 "AnswerItem const&>(AnswerItem const&)")),
               "std");
-    EXPECT_EQ(OuterScope(Entity("AnswerItem& std::deque<AnswerItem, std::allocator<AnswerItem> >::emplace_front<"
-                                "AnswerItem>(AnswerItem&&)")),
-              "std");
+    EXPECT_EQ(
+        OuterScope(Entity("AnswerItem& std::deque<AnswerItem, std::allocator<AnswerItem> >::emplace_front<"
+                          "AnswerItem>(AnswerItem&&)")),
+        "std");
     EXPECT_EQ(OuterScope(Entity("typeinfo name for CDivisionByZeroException")), "CDivisionByZeroException");
     EXPECT_EQ(OuterScope(Entity("vtable for CParserException")), "CParserException");
     EXPECT_EQ(OuterScope(Entity("AnswerItem::operator=(AnswerItem const&)")), "AnswerItem");
-    EXPECT_EQ(OuterScope(Entity("std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
-                                "std::allocator<char> >, std::pair<std::__cxx11::basic_string<char, "
-                                "std::char_traits<char>, std::allocator<char> > const, double> >::_M_erase("
-                                "std::_Rb_tree_node<std::pair<std::__cxx11::basic_string<char> const, double> >*)")),
+    EXPECT_EQ(OuterScope(
+                  Entity("std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
+                         "std::allocator<char> >, std::pair<std::__cxx11::basic_string<char, "
+                         "std::char_traits<char>, std::allocator<char> > const, double> >::_M_erase("
+                         "std::_Rb_tree_node<std::pair<std::__cxx11::basic_string<char> const, double> >*)")),
               "std");
     EXPECT_EQ(OuterScope(Entity("bool operator<(Foo const&, Foo const&)")), "operator");
     EXPECT_EQ(OuterScope(Entity("IsWhole(double)")), "IsWhole");
@@ -228,7 +231,8 @@ TEST(ExportedSymbols, SonameAndDependencies)
     }
     EXPECT_EQ(soname, "libOrvaneParser.so.3");
     // The standard libraries only (and the sanitizers' run-times in that build).
-    const std::regex standard(R"(^(libstdc\+\+|libm|libc|libgcc_s|ld-linux[-\w]*|libasan|libubsan)\.so(\.\d+)*$)");
+    const std::regex standard(
+        R"(^(libstdc\+\+|libm|libc|libgcc_s|ld-linux[-\w]*|libasan|libubsan)\.so(\.\d+)*$)");
     for (const std::string& library : needed)
         EXPECT_TRUE(std::regex_match(library, standard)) << "needs " << library;
 }

@@ -101,10 +101,11 @@ INSTANTIATE_TEST_SUITE_P(Functions, FunctionValueTest, ::testing::ValuesIn(kFunc
 // A not-a-number argument passes every test of sign, zero and range, and
 // fails every whole-number test.
 const SValueCase kNaNPassesThrough[] = {
-    {"Acos((-8)^0.5)", kNaN},    {"Asin((-8)^0.5)", kNaN},   {"Atan((-8)^0.5)", kNaN},   {"ln((-8)^0.5)", kNaN},
-    {"log((-8)^0.5)", kNaN},     {"logn((-8)^0.5,2)", kNaN}, {"logn(8,(-8)^0.5)", kNaN}, {"sqrt((-8)^0.5)", kNaN},
-    {"sqrtn((-8)^0.5,2)", kNaN}, {"abs((-8)^0.5)", kNaN},    {"cos((-8)^0.5)", kNaN},    {"exp((-8)^0.5)", kNaN},
-    {"deg((-8)^0.5)", kNaN},     {"rad((-8)^0.5)", kNaN},
+    {"Acos((-8)^0.5)", kNaN},   {"Asin((-8)^0.5)", kNaN}, {"Atan((-8)^0.5)", kNaN},
+    {"ln((-8)^0.5)", kNaN},     {"log((-8)^0.5)", kNaN},  {"logn((-8)^0.5,2)", kNaN},
+    {"logn(8,(-8)^0.5)", kNaN}, {"sqrt((-8)^0.5)", kNaN}, {"sqrtn((-8)^0.5,2)", kNaN},
+    {"abs((-8)^0.5)", kNaN},    {"cos((-8)^0.5)", kNaN},  {"exp((-8)^0.5)", kNaN},
+    {"deg((-8)^0.5)", kNaN},    {"rad((-8)^0.5)", kNaN},
 };
 INSTANTIATE_TEST_SUITE_P(NaN, FunctionValueTest, ::testing::ValuesIn(kNaNPassesThrough));
 
@@ -121,8 +122,9 @@ TEST(Functions, TanNearAHalfTurnIsFinite)
 TEST(Functions, CombinationsOfAHugeNReturnAtOnce)
 {
     COrvaneParser parser;
-    for (const char* expression : {"nCp(10^300,5)", "nAp(10^300,5)", "nCp(171,5)", "nAp(171,170)", "nCp(10^20,10^19)",
-                                   "nAp(10^300,10^299)", "nCp(10^400,5)", "nAp(10^400,7)"})
+    for (const char* expression :
+         {"nCp(10^300,5)", "nAp(10^300,5)", "nCp(171,5)", "nAp(171,170)", "nCp(10^20,10^19)",
+          "nAp(10^300,10^299)", "nCp(10^400,5)", "nAp(10^400,7)"})
     {
         double value = 0;
         ASSERT_NO_THROW(value = parser.Evaluate(expression)) << expression;
@@ -327,7 +329,7 @@ TEST(Assignment, ValuesAndVariables)
         {"x=2x", 2, {{"x", 2}}},
         {"abs(x=-2)*x", -4, {{"x", -2}}},
         {"nCp(n=5,p=2)+n+p", 17, {{"n", 5}, {"p", 2}}},
-        {"E=1", 1, {{"E", 1}}},      // not the constant: names are case-sensitive
+        {"E=1", 1, {{"E", 1}}}, // not the constant: names are case-sensitive
         {"PI=1", 1, {{"PI", 1}}},
         {"x=-0", -0.0, {{"x", -0.0}}},
     };

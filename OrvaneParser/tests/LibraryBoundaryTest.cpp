@@ -19,8 +19,7 @@ struct SBoundaryCase
     std::function<bool(COrvaneParser&, const char*)> caughtAsLeaf;
 };
 
-template <class Leaf>
-bool CaughtAsLeaf(COrvaneParser& parser, const char* expression)
+template <class Leaf> bool CaughtAsLeaf(COrvaneParser& parser, const char* expression)
 {
     try
     {

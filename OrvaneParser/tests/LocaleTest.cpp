@@ -70,9 +70,12 @@ TEST_F(GermanLocaleTest, NumbersUseThePeriod)
 TEST_F(GermanLocaleTest, CharacterClassesStayThoseOfTheCLocale)
 {
     COrvaneParser parser;
-    EXPECT_ORVANE_ERROR(parser, "\xE4", 1001, 1);      // a-umlaut in Latin-1
-    EXPECT_ORVANE_ERROR(parser, "1+\xA0" "2", 1001, 3); // no-break space
-    EXPECT_ORVANE_ERROR(parser, "x\xDF", 1001, 2);     // a sharp s does not continue the name
+    EXPECT_ORVANE_ERROR(parser, "\xE4", 1001, 1); // a-umlaut in Latin-1
+    EXPECT_ORVANE_ERROR(parser,
+                        "1+\xA0"
+                        "2",
+                        1001, 3);                  // no-break space
+    EXPECT_ORVANE_ERROR(parser, "x\xDF", 1001, 2); // a sharp s does not continue the name
     EXPECT_TRUE(SameDouble(parser.Evaluate("90\xB0"), 1.5707963267948966));
 }
 

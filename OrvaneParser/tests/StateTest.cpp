@@ -13,7 +13,7 @@ using OrvaneTest::kPi;
 using OrvaneTest::SameDouble;
 
 const std::vector<std::string> kFunctionNames = {
-    "abs", "Acos", "Ans",     "Asin", "Atan", "cos",  "cosh", "deg",   "exp", "ln",  "log", "logn",
+    "abs", "Acos", "Ans",     "Asin", "Atan", "cos",  "cosh", "deg",   "exp", "ln",  "log",  "logn",
     "nAp", "nCp",  "product", "rad",  "sin",  "sinh", "sqrt", "sqrtn", "sum", "tan", "tanh",
 };
 
@@ -35,7 +35,8 @@ using Pairs = std::vector<std::pair<std::string, double>>;
 TEST(NewEngine, StartingState)
 {
     COrvaneParser parser;
-    EXPECT_EQ(std::vector<std::string>(parser.GetFunctions().begin(), parser.GetFunctions().end()), kFunctionNames);
+    EXPECT_EQ(std::vector<std::string>(parser.GetFunctions().begin(), parser.GetFunctions().end()),
+              kFunctionNames);
     const Pairs variables = Variables(parser);
     ASSERT_EQ(variables.size(), 2u);
     EXPECT_EQ(variables[0].first, "e");
@@ -100,10 +101,10 @@ TEST(History, AnsErrorsInTheirOrder)
     EXPECT_EQ(parser.Evaluate("Ans(1)"), 4);
     EXPECT_ORVANE_ERROR(parser, "Ans(0)", 6002, 6);
     EXPECT_ORVANE_ERROR(parser, "Ans(-3)", 6002, 7);
-    EXPECT_ORVANE_ERROR(parser, "Ans(0.5)", 6002, 8);   // n - 1 below 0 comes first
+    EXPECT_ORVANE_ERROR(parser, "Ans(0.5)", 6002, 8); // n - 1 below 0 comes first
     EXPECT_ORVANE_ERROR(parser, "Ans(-1.5)", 6002, 9);
     EXPECT_ORVANE_ERROR(parser, "Ans(1.5)", 6003, 8);
-    EXPECT_ORVANE_ERROR(parser, "Ans(2.5)", 6003, 8);   // not whole before not found
+    EXPECT_ORVANE_ERROR(parser, "Ans(2.5)", 6003, 8); // not whole before not found
     EXPECT_ORVANE_ERROR(parser, "Ans((-8)^0.5)", 6003, 13);
     EXPECT_ORVANE_ERROR(parser, "Ans(10^400)", 6001, 11);
     EXPECT_ORVANE_ERROR(parser, "Ans(1) + Ans(9", 6001, 14); // the call fails before its ) is tested
@@ -183,7 +184,8 @@ TEST(Functions, ResetRestoresTheSameList)
     COrvaneParser parser;
     parser.ResetFunctions();
     parser.ResetFunctions();
-    EXPECT_EQ(std::vector<std::string>(parser.GetFunctions().begin(), parser.GetFunctions().end()), kFunctionNames);
+    EXPECT_EQ(std::vector<std::string>(parser.GetFunctions().begin(), parser.GetFunctions().end()),
+              kFunctionNames);
     EXPECT_EQ(parser.Evaluate("abs(-3)"), 3);
 }
 
@@ -241,7 +243,8 @@ TEST(Copy, IndependentEnginesWithTheSameState)
     COrvaneParser copy(original);
     EXPECT_EQ(History(copy), History(original));
     EXPECT_EQ(Variables(copy), Variables(original));
-    EXPECT_EQ(std::vector<std::string>(copy.GetFunctions().begin(), copy.GetFunctions().end()), kFunctionNames);
+    EXPECT_EQ(std::vector<std::string>(copy.GetFunctions().begin(), copy.GetFunctions().end()),
+              kFunctionNames);
     EXPECT_TRUE(copy.HasWarning()); // the transient state is copied too
     EXPECT_EQ(copy.GetWarningMsg(), "Warning: 0^0 replaced by 1");
     EXPECT_EQ(copy.GetVersion(), "3.0");

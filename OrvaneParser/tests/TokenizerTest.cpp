@@ -46,7 +46,7 @@ struct SStep
     TokenValue kind;
     long lIndex;
     bool bEnd;
-    double dNumber = 0;     // checked for TOKEN_NUMBER
+    double dNumber = 0;       // checked for TOKEN_NUMBER
     const char* pszName = ""; // checked for TOKEN_NAME
 };
 
@@ -111,7 +111,10 @@ const STokenCase kTokenCases[] = {
     {"1abc", {{TOKEN_NUMBER, 1, false, 1}, {TOKEN_NAME, 4, true, 0, "abc"}}},
     {"AbC9(", {{TOKEN_NAME, 4, false, 0, "AbC9"}, {TOKEN_LEFT_PARENTHESIS, 5, true}}},
     {"a;b",
-     {{TOKEN_NAME, 1, false, 0, "a"}, {TOKEN_END, 2, false}, {TOKEN_NAME, 3, true, 0, "b"}, {TOKEN_END, 3, true}}},
+     {{TOKEN_NAME, 1, false, 0, "a"},
+      {TOKEN_END, 2, false},
+      {TOKEN_NAME, 3, true, 0, "b"},
+      {TOKEN_END, 3, true}}},
     {";", {{TOKEN_END, 1, true}, {TOKEN_END, 1, true}}},
     {std::string("a\0b", 3), {{TOKEN_NAME, 1, false, 0, "a"}, {TOKEN_END, 2, false}}},
     {"\xB0", {{TOKEN_DEGREE, 1, true}, {TOKEN_END, 1, true}}},
@@ -132,7 +135,10 @@ const STokenCase kTokenCases[] = {
       {TOKEN_DEGREE, 12, true},
       {TOKEN_END, 12, true}}},
     {"  pi  *  2  ",
-     {{TOKEN_NAME, 4, false, 0, "pi"}, {TOKEN_MULTIPLY, 7, false}, {TOKEN_NUMBER, 10, false, 2}, {TOKEN_END, 12, true}}},
+     {{TOKEN_NAME, 4, false, 0, "pi"},
+      {TOKEN_MULTIPLY, 7, false},
+      {TOKEN_NUMBER, 10, false, 2},
+      {TOKEN_END, 12, true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TokenSequenceTest, ::testing::ValuesIn(kTokenCases));
