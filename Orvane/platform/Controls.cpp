@@ -3,7 +3,11 @@
 #include "CodePage.h"
 #include "Dialog.h"
 
-#include <QAbstractListModel>
+#include <QAccessible>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -191,29 +195,18 @@ void CEdit::focusOutEvent(QFocusEvent* pEvent)
 
 // ---------------------------------------------------------------- CListBox
 
-class CListBoxModel : public QAbstractListModel
+// The rows of a list box: its own lines, or a source's rows (through an
+// order table when the list box is sorted).
+class CListBoxModel
 {
 public:
     explicit CListBoxModel(bool bSorted) : m_bSorted(bSorted) {}
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : Count();
-    }
-
-    QVariant data(const QModelIndex& index, int nRole) const override
-    {
-        if (!index.isValid() || index.row() >= Count())
-            return QVariant();
-        if (nRole == Qt::DisplayRole || nRole == Qt::AccessibleTextRole)
-            return Text(index.row()).ToUnicode();
-        return QVariant();
-    }
-
     int Count() const
     {
-        return m_pSource ? static_cast<int>(m_bSorted ? m_vecOrder.size() : std::size_t(m_pSource->GetCount()))
-                         : static_cast<int>(m_vecLines.size());
+        if (!m_pSource)
+            return static_cast<int>(m_vecLines.size());
+        return m_bSorted ? static_cast<int>(m_vecOrder.size()) : m_pSource->GetCount();
     }
 
     CString Text(int nRow) const
@@ -232,9 +225,7 @@ public:
     {
         if (nIndex < 0 || nIndex > static_cast<int>(m_vecLines.size()))
             nIndex = static_cast<int>(m_vecLines.size());
-        beginInsertRows(QModelIndex(), nIndex, nIndex);
         m_vecLines.insert(m_vecLines.begin() + nIndex, str);
-        endInsertRows();
         return nIndex;
     }
 
@@ -246,36 +237,17 @@ public:
         return Insert(static_cast<int>(it - m_vecLines.begin()), str);
     }
 
-    void Remove(int nIndex)
-    {
-        beginRemoveRows(QModelIndex(), nIndex, nIndex);
-        m_vecLines.erase(m_vecLines.begin() + nIndex);
-        endRemoveRows();
-    }
-
-    void Clear()
-    {
-        beginResetModel();
-        m_vecLines.clear();
-        endResetModel();
-    }
+    void Remove(int nIndex) { m_vecLines.erase(m_vecLines.begin() + nIndex); }
+    void Clear() { m_vecLines.clear(); }
 
     void SetSource(const IListBoxSource* pSource)
     {
-        beginResetModel();
         m_vecLines.clear();
         m_pSource = pSource;
         Reorder();
-        endResetModel();
     }
 
-    void Refresh()
-    {
-        beginResetModel();
-        Reorder();
-        endResetModel();
-    }
-
+    void Refresh() { Reorder(); }
     bool HasSource() const { return m_pSource != nullptr; }
 
 private:
@@ -284,12 +256,13 @@ private:
         m_vecOrder.clear();
         if (!m_pSource || !m_bSorted)
             return;
-        m_vecOrder.resize(static_cast<std::size_t>(m_pSource->GetCount()));
-        std::iota(m_vecOrder.begin(), m_vecOrder.end(), 0);
+        const int nCount = m_pSource->GetCount();
         std::vector<QString> vecTexts;
-        vecTexts.reserve(m_vecOrder.size());
-        for (int i : m_vecOrder)
+        vecTexts.reserve(static_cast<std::size_t>(nCount));
+        for (int i = 0; i < nCount; ++i)
             vecTexts.push_back(m_pSource->GetText(i).ToUnicode());
+        m_vecOrder.resize(static_cast<std::size_t>(nCount));
+        std::iota(m_vecOrder.begin(), m_vecOrder.end(), 0);
         std::stable_sort(m_vecOrder.begin(), m_vecOrder.end(), [&vecTexts](int a, int b) {
             return vecTexts[static_cast<std::size_t>(a)].compare(vecTexts[static_cast<std::size_t>(b)],
                                                                  Qt::CaseInsensitive) < 0;
@@ -303,53 +276,47 @@ private:
 };
 
 CListBox::CListBox(QWidget* pParent, const SControlTemplate& tmpl)
-    : QListView(pParent), CWnd(this, tmpl.nID), m_pModel(std::make_unique<CListBoxModel>(tmpl.HasStyle("sort"))),
-      m_bSorted(tmpl.HasStyle("sort"))
+    : QAbstractScrollArea(pParent), CWnd(this, tmpl.nID),
+      m_pModel(std::make_unique<CListBoxModel>(tmpl.HasStyle("sort"))), m_bNotify(tmpl.HasStyle("notify"))
 {
-    setModel(m_pModel.get());
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(tmpl.HasStyle("vscroll") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setFrameShape(tmpl.HasStyle("border") || tmpl.HasStyle("dlgframe") ? QFrame::StyledPanel : QFrame::NoFrame);
     setFrameShadow(QFrame::Sunken);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
     SetTabStop(this, tmpl);
     ApplyCommonStyles(this, tmpl);
-    if (tmpl.HasStyle("notify"))
-    {
-        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { NotifyParent(this, m_nID, LBN_SELCHANGE); });
-    }
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int nValue) {
+        m_nTop = nValue;
+        viewport()->update();
+    });
 }
 
-CListBox::~CListBox()
-{
-    setModel(nullptr);
-}
+CListBox::~CListBox() = default;
 
 int CListBox::GetCount() const
 {
     return m_pModel->Count();
 }
 
-int CListBox::GetCurSel() const
-{
-    const QModelIndexList lst = selectionModel()->selectedIndexes();
-    return lst.isEmpty() ? LB_ERR : lst.first().row();
-}
-
 int CListBox::SetCurSel(int nSelect)
 {
     if (nSelect < 0 || nSelect >= GetCount())
     {
-        selectionModel()->clearSelection();
-        return nSelect == -1 ? LB_ERR : LB_ERR;
+        ChangeSelection(LB_ERR, false);
+        return LB_ERR;
     }
-    const QModelIndex index = m_pModel->index(nSelect);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    ChangeSelection(nSelect, false);
     return nSelect;
+}
+
+int CListBox::SetTopIndex(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= std::max(1, GetCount()))
+        return LB_ERR;
+    verticalScrollBar()->setValue(nIndex);
+    return 0;
 }
 
 int CListBox::GetText(int nIndex, CString& strText) const
@@ -366,18 +333,39 @@ int CListBox::GetTextLen(int nIndex) const
     return GetText(nIndex, strText);
 }
 
+int CListBox::GetItemHeight() const
+{
+    return fontMetrics().height();
+}
+
+int CListBox::ItemFromPoint(const QPoint& pt) const
+{
+    if (pt.y() < 0)
+        return LB_ERR;
+    const int nRow = m_nTop + pt.y() / GetItemHeight();
+    return nRow < GetCount() ? nRow : LB_ERR;
+}
+
 int CListBox::AddString(const char* pszItem)
 {
     if (m_pModel->HasSource())
         return LB_ERR;
-    return m_pModel->Add(CString(pszItem));
+    const int nIndex = m_pModel->Add(CString(pszItem));
+    if (m_nCurSel >= nIndex)
+        ++m_nCurSel;
+    RowsChanged();
+    return nIndex;
 }
 
 int CListBox::InsertString(int nIndex, const char* pszItem)
 {
     if (m_pModel->HasSource())
         return LB_ERR;
-    return m_pModel->Insert(nIndex, CString(pszItem));
+    const int nNew = m_pModel->Insert(nIndex, CString(pszItem));
+    if (m_nCurSel >= nNew)
+        ++m_nCurSel;
+    RowsChanged();
+    return nNew;
 }
 
 int CListBox::DeleteString(int nIndex)
@@ -385,6 +373,11 @@ int CListBox::DeleteString(int nIndex)
     if (m_pModel->HasSource() || nIndex < 0 || nIndex >= GetCount())
         return LB_ERR;
     m_pModel->Remove(nIndex);
+    if (m_nCurSel == nIndex)
+        m_nCurSel = LB_ERR;
+    else if (m_nCurSel > nIndex)
+        --m_nCurSel;
+    RowsChanged();
     return GetCount();
 }
 
@@ -394,23 +387,182 @@ void CListBox::ResetContent()
         m_pModel->SetSource(nullptr);
     else
         m_pModel->Clear();
+    m_nCurSel = LB_ERR;
+    verticalScrollBar()->setValue(0);
+    RowsChanged();
 }
 
 void CListBox::SetSource(const IListBoxSource* pSource)
 {
     m_pModel->SetSource(pSource);
+    m_nCurSel = LB_ERR;
+    verticalScrollBar()->setValue(0);
+    RowsChanged();
 }
 
 void CListBox::RefreshSource()
 {
     m_pModel->Refresh();
+    m_nCurSel = LB_ERR;
+    verticalScrollBar()->setValue(0);
+    RowsChanged();
+}
+
+void CListBox::RowsChanged()
+{
+    UpdateScrollRange();
+    viewport()->update();
+    if (QAccessible::isActive())
+    {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+int CListBox::FullRowsInView() const
+{
+    return std::max(1, viewport()->height() / GetItemHeight());
+}
+
+void CListBox::UpdateScrollRange()
+{
+    const int nFull = FullRowsInView();
+    QScrollBar* pBar = verticalScrollBar();
+    pBar->setRange(0, std::max(0, GetCount() - nFull));
+    pBar->setPageStep(nFull);
+    pBar->setSingleStep(1);
+}
+
+void CListBox::ChangeSelection(int nSelect, bool bNotify)
+{
+    if (nSelect != LB_ERR)
+    {
+        // Keep the selected row in view.
+        const int nFull = FullRowsInView();
+        if (nSelect < m_nTop)
+            verticalScrollBar()->setValue(nSelect);
+        else if (nSelect >= m_nTop + nFull)
+            verticalScrollBar()->setValue(nSelect - nFull + 1);
+    }
+    if (nSelect == m_nCurSel)
+        return;
+    m_nCurSel = nSelect;
+    viewport()->update();
+    if (nSelect != LB_ERR && QAccessible::isActive())
+    {
+        QAccessibleEvent event(this, QAccessible::Selection);
+        event.setChild(nSelect);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (bNotify && m_bNotify)
+        NotifyParent(this, m_nID, LBN_SELCHANGE);
+}
+
+void CListBox::paintEvent(QPaintEvent* /*pEvent*/)
+{
+    QPainter painter(viewport());
+    const QPalette& pal = palette();
+    const int nHeight = GetItemHeight();
+    const int nWidth = viewport()->width();
+    const int nCount = GetCount();
+    const int nMargin = 2;
+    for (int nRow = m_nTop, y = 0; nRow < nCount && y < viewport()->height(); ++nRow, y += nHeight)
+    {
+        const QRect rcRow(0, y, nWidth, nHeight);
+        const bool bSelected = nRow == m_nCurSel;
+        if (bSelected)
+            painter.fillRect(rcRow, pal.brush(QPalette::Highlight));
+        painter.setPen(pal.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(rcRow.adjusted(nMargin, 0, -nMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         m_pModel->Text(nRow).ToUnicode());
+        if (bSelected && hasFocus())
+        {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rcRow;
+            option.backgroundColor = pal.color(QPalette::Highlight);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+}
+
+void CListBox::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+    {
+        pEvent->ignore();
+        return;
+    }
+    const int nRow = ItemFromPoint(pEvent->position().toPoint());
+    if (nRow != LB_ERR)
+        ChangeSelection(nRow, true);
 }
 
 void CListBox::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
-    QListView::mouseDoubleClickEvent(pEvent);
-    if (pEvent->button() == Qt::LeftButton)
+    if (pEvent->button() != Qt::LeftButton)
+    {
+        pEvent->ignore();
+        return;
+    }
+    const int nRow = ItemFromPoint(pEvent->position().toPoint());
+    if (nRow != LB_ERR)
+        ChangeSelection(nRow, true);
+    if (m_bNotify)
         NotifyParent(this, m_nID, LBN_DBLCLK);
+}
+
+void CListBox::keyPressEvent(QKeyEvent* pEvent)
+{
+    const int nCount = GetCount();
+    const int nFull = FullRowsInView();
+    const int nFrom = m_nCurSel == LB_ERR ? -1 : m_nCurSel;
+    int nTo = nFrom;
+    switch (pEvent->key())
+    {
+    case Qt::Key_Up:
+        nTo = std::max(0, nFrom - 1);
+        break;
+    case Qt::Key_Down:
+        nTo = std::min(nCount - 1, nFrom + 1);
+        break;
+    case Qt::Key_PageUp:
+        nTo = std::max(0, nFrom - (nFull - 1));
+        break;
+    case Qt::Key_PageDown:
+        nTo = std::min(nCount - 1, std::max(0, nFrom) + (nFull - 1));
+        break;
+    case Qt::Key_Home:
+        nTo = 0;
+        break;
+    case Qt::Key_End:
+        nTo = nCount - 1;
+        break;
+    default:
+        // Enter, Esc, Tab and the rest belong to the dialog.
+        pEvent->ignore();
+        return;
+    }
+    if (nCount > 0 && pEvent->modifiers() == Qt::NoModifier)
+        ChangeSelection(nTo, true);
+}
+
+void CListBox::resizeEvent(QResizeEvent* pEvent)
+{
+    QAbstractScrollArea::resizeEvent(pEvent);
+    UpdateScrollRange();
+}
+
+void CListBox::focusInEvent(QFocusEvent* pEvent)
+{
+    QAbstractScrollArea::focusInEvent(pEvent);
+    viewport()->update();
+}
+
+void CListBox::focusOutEvent(QFocusEvent* pEvent)
+{
+    QAbstractScrollArea::focusOutEvent(pEvent);
+    viewport()->update();
 }
 
 // ---------------------------------------------------------------- CButton
@@ -490,7 +642,8 @@ CStatic::CStatic(QWidget* pParent, const SControlTemplate& tmpl)
                                          : tmpl.kind == ControlKind::CText ? Qt::AlignHCenter
                                                                            : Qt::AlignRight;
         setAlignment(horizontal | Qt::AlignTop);
-        setWordWrap(true);
+        // Single-line texts: what does not fit is clipped at the right edge.
+        setWordWrap(false);
         m_strText = CodePage::FromUnicode(tmpl.strText);
         setText(m_bNoPrefix ? tmpl.strText : WithoutPrefix(tmpl.strText));
         break;

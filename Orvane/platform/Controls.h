@@ -11,7 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractScrollArea>
 #include <QPushButton>
 
 #include <memory>
@@ -69,17 +69,24 @@ public:
 // List box: unsorted, or sorted alphabetically without regard to case
 // (template style "sort"). It either stores its own lines (AddString ...) or
 // shows a source (SetSource); the operations that read lines work in both.
-class CListBox : public QListView, public CWnd
+// It draws, lays out and scrolls only the rows in view, so nothing it does
+// costs more with many rows than with few.
+class CListBox : public QAbstractScrollArea, public CWnd
 {
 public:
     CListBox(QWidget* pParent, const SControlTemplate& tmpl);
     ~CListBox() override;
 
     int GetCount() const;
-    int GetCurSel() const;
+    int GetCurSel() const { return m_nCurSel; }
     int SetCurSel(int nSelect);
+    int GetTopIndex() const { return m_nTop; }
+    int SetTopIndex(int nIndex);
     int GetText(int nIndex, CString& strText) const;
     int GetTextLen(int nIndex) const;
+    int GetItemHeight() const;
+    // The row at a point of the list's client area, LB_ERR below the last.
+    int ItemFromPoint(const QPoint& pt) const;
     // Appends, or inserts at the sorted place in a sorted list box; returns
     // the index of the new line.
     int AddString(const char* pszItem);
@@ -91,17 +98,30 @@ public:
     // Binds the list to a source (nullptr unbinds; stored lines are dropped).
     // The source must outlive the binding.
     void SetSource(const IListBoxSource* pSource);
-    // The source's rows have changed: drops the selection and redraws. Costs
-    // no more with many rows than with few, except a sorted list box, which
-    // orders its rows here.
+    // The source's rows have changed: drops the selection, scrolls to the top
+    // and redraws. A sorted list box orders its rows here.
     void RefreshSource();
 
 protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
+    friend class CListBoxAccessible;
+    int FullRowsInView() const;
+    void UpdateScrollRange();
+    void ChangeSelection(int nSelect, bool bNotify);
+    void RowsChanged();
+
     std::unique_ptr<CListBoxModel> m_pModel;
-    bool m_bSorted;
+    int m_nTop = 0;
+    int m_nCurSel = LB_ERR;
+    bool m_bNotify;
 };
 
 // Push button or check box. A check box with the style "pushlike" is drawn

@@ -75,6 +75,8 @@ protected:
     COrvaneParser m_Parser;
 
 private:
+    friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
+
     void InsertListSelection(CListBox* pList);
 
     // What the panels' lists show, read from m_Parser's containers.
