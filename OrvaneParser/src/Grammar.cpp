@@ -103,7 +103,10 @@ double COrvaneParser::Level_2()
 }
 
 // power ::= remainder ('^' power)?
-double COrvaneParser::Level_3()
+// Flattened: the rules below it, the primary rule and the parentheses are
+// inlined here, so reading an operand calls no further level, and a level of
+// nesting takes one frame of this function.
+[[gnu::flatten]] double COrvaneParser::Level_3()
 {
     const std::size_t base = m_vecChain.size();
     double x = Level_4();
