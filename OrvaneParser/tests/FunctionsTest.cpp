@@ -259,6 +259,19 @@ const SErrorCase kNameErrors[] = {
     {"logn(2,)", 1004, 8},
     {"abs(,)", 1004, 5},
     {"1+x(", 3002, 4},
+    {"(q=1)+q(2)", 3002, 8},
+    // Names close to function names are none.
+    {"sqr(4)", 3001, 4},
+    {"sqrtnn(1)", 3001, 7},
+    {"Abs(1)", 3001, 4},
+    {"SUM(1,2,3,4)", 3001, 4},
+    {"log10(2)", 3001, 6},
+    {"products(1)", 3001, 9},
+    {"productproduct(1)", 3001, 15},
+    {"absx", 5003, 4},
+    {"lo", 5003, 2},
+    {"Ans=1", 3003, 4},
+    {"sum", 3003, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Names, FunctionErrorTest, ::testing::ValuesIn(kNameErrors));
 

@@ -278,6 +278,7 @@ const SErrorCase kGrammarErrors[] = {
     {"30\xB0!", 2008, 4},
     {"((-8)^0.5)!", 2008, 11},
     {"1.5!!", 2008, 5},
+    {"2^-3!", 2005, 5}, // the sign binds tighter than the !
     // Zero to a negative power.
     {"0^-1", 2007, 4},
     {"0^-1+5", 2007, 5},

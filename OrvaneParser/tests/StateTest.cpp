@@ -2,6 +2,7 @@
 // variables, the function list, the warning, the version, resets and copies.
 #include "EngineTestSupport.h"
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,10 @@ TEST(Warning, ZeroToTheZero)
     EXPECT_TRUE(SameDouble(parser.Evaluate("(-0)^(-0)*5+sin(0)"), 5));
     EXPECT_TRUE(parser.HasWarning());
 
+    // 0^(0^0) is 0^1: the value is 0, the warning stays.
+    EXPECT_TRUE(SameDouble(parser.Evaluate("0^0^0"), 0));
+    EXPECT_TRUE(parser.HasWarning());
+
     EXPECT_TRUE(SameDouble(parser.Evaluate("0^2"), 0));
     EXPECT_FALSE(parser.HasWarning());
     EXPECT_TRUE(SameDouble(parser.Evaluate("2^0"), 1));
@@ -284,6 +289,51 @@ TEST(Engines, SeparateObjectsShareNothing)
     EXPECT_FALSE(second.HasWarning());
     EXPECT_TRUE(second.GetAnswersHistory().empty());
     EXPECT_TRUE(first.HasWarning());
+}
+
+TEST(Engines, ObjectsOnSeparateThreads)
+{
+    // The library keeps no state outside its objects.
+    struct
+    {
+        const char* expression;
+        double value; // or the error number, when error is set
+        bool error;
+    } const cases[] = {
+        {"1.25*4", 5, false}, {"x=0.1+0.2", 0.1 + 0.2, false},
+        {"1/0", 2001, true},  {"nCp(52,5)", 2598960, false},
+        {"0^0", 1, false},    {"12345.678", 12345.678, false},
+        {"E", 5003, true},    {"2#", 1001, true},
+    };
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                COrvaneParser parser;
+                for (int round = 0; round < 2000; ++round)
+                {
+                    for (const auto& c : cases)
+                    {
+                        try
+                        {
+                            const double value = parser.Evaluate(c.expression);
+                            failures[t] += c.error || std::abs(value - c.value) > 1e-9;
+                        }
+                        catch (COrvaneParserException& e)
+                        {
+                            failures[t] += !c.error || static_cast<double>(e.GetExceptionNumber()) != c.value;
+                        }
+                    }
+                    parser.ResetAnswersHistory();
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 } // namespace
