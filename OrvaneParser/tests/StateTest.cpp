@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,12 @@ std::vector<std::pair<std::string, double>> History(COrvaneParser& parser)
 }
 
 using Pairs = std::vector<std::pair<std::string, double>>;
+
+// Copy-constructible, not assignable, destroyed through a virtual destructor.
+static_assert(std::is_copy_constructible_v<COrvaneParser>);
+static_assert(!std::is_copy_assignable_v<COrvaneParser>);
+static_assert(std::has_virtual_destructor_v<COrvaneParser>);
+static_assert(std::is_copy_constructible_v<AnswerItem> && std::is_copy_assignable_v<AnswerItem>);
 
 TEST(NewEngine, StartingState)
 {
