@@ -152,6 +152,9 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-rec
     fail "apt-get install of the packages"
 }
 [ "$(command -v Orvane)" = /usr/bin/Orvane ] || fail "Orvane is not on the PATH"
+# The library package's trigger ran ldconfig.
+/sbin/ldconfig -p | grep -Eq "libOrvaneParser\.so\.3 .*=> (/usr)?/lib/$multiarch/libOrvaneParser\.so\.3$" ||
+    fail "the dynamic linker's cache lacks libOrvaneParser.so.3"
 desktop-file-validate "/usr/share/applications/$app_id.desktop"
 for size in 16x16 32x32 48x48 64x64 128x128 256x256; do
     [ -f "/usr/share/icons/hicolor/$size/apps/$app_id.png" ] || fail "icon $size missing"
