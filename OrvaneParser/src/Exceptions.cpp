@@ -3,7 +3,7 @@
 
 COrvaneParserException::COrvaneParserException(ExceptionNumbers number, const std::string& message,
                                                int position)
-    : m_ExceptionNumber(number), m_strMessage(message), m_iErrorPos(position)
+    : m_ExceptionNumber(number), m_strMessage(message), m_lErrorPos(position)
 {
 }
 
@@ -11,7 +11,7 @@ COrvaneParserException::COrvaneParserException(const COrvaneParserException& oth
 COrvaneParserException& COrvaneParserException::operator=(const COrvaneParserException& other) = default;
 COrvaneParserException::~COrvaneParserException() = default;
 
-ExceptionNumbers COrvaneParserException::GetExceptionNumber()
+COrvaneParserException::ExceptionNumbers COrvaneParserException::GetExceptionNumber()
 {
     return m_ExceptionNumber;
 }
@@ -23,7 +23,7 @@ std::string COrvaneParserException::GetMessage()
 
 long COrvaneParserException::GetErrorPos()
 {
-    return m_iErrorPos;
+    return m_lErrorPos;
 }
 
 // Copying is member-wise everywhere; the definitions live here so that they

@@ -280,14 +280,14 @@ TEST_P(NestingTest, ThousandLevelsEvaluateAndTheNextRaises9002)
             COrvaneParser fresh;
             const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(fresh, c.build(kMaxDepth + 1));
             ASSERT_TRUE(failure.bThrown);
-            EXPECT_EQ(failure.iNumber, ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;
+            EXPECT_EQ(failure.iNumber, COrvaneParserException::ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;
             EXPECT_EQ(failure.lPos, c.tooDeepAt(kMaxDepth + 1));
             EXPECT_EQ(failure.strMessage, "Expression too deeply nested");
             EXPECT_TRUE(fresh.GetAnswersHistory().empty());
             EXPECT_EQ(fresh.GetVariables().size(), 2u); // the failed right sides assigned nothing
 
             // Far deeper input fails the same way, at the same place.
-            EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth), ERR_EXPRESSION_TOO_DEEP,
+            EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP,
                                 c.tooDeepAt(kMaxDepth + 1));
 
             // The levels of a failed evaluation are not left open.
@@ -345,7 +345,7 @@ TEST(Nesting, OnTheMainThreadToo)
     COrvaneParser parser;
     EXPECT_TRUE(
         SameDouble(parser.Evaluate(Repeat("(abs(", kMaxDepth / 2) + "-3" + Repeat("))", kMaxDepth / 2)), 3));
-    EXPECT_ORVANE_ERROR(parser, Repeat("(abs(", kMaxDepth), ERR_EXPRESSION_TOO_DEEP,
+    EXPECT_ORVANE_ERROR(parser, Repeat("(abs(", kMaxDepth), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP,
                         1L + 5L * (kMaxDepth / 2));
     EXPECT_TRUE(SameDouble(parser.Evaluate(Repeat("-", kMillion) + "2" + Repeat("^1", kMillion)), 2));
 }
@@ -357,8 +357,8 @@ TEST(Nesting, TooDeepComesBeforeWhatFollows)
         {
             COrvaneParser parser;
             // Nothing after the parentheses: still 9002, just past the 1,001st.
-            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
-            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#", ERR_EXPRESSION_TOO_DEEP,
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#", COrvaneParserException::ERR_EXPRESSION_TOO_DEEP,
                                 kMaxDepth + 1);
             // 1,000 open levels with an error inside report that error.
             EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth), 1004, kMaxDepth);
@@ -419,7 +419,7 @@ TEST(Nesting, CopyOfAnEngineEvaluatesDeepInput)
         []
         {
             COrvaneParser parser;
-            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
             COrvaneParser copy(parser);
             EXPECT_TRUE(SameDouble(copy.Evaluate(Repeat("(", kMaxDepth) + "4" + Repeat(")", kMaxDepth)), 4));
         });

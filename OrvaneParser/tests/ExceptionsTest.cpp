@@ -9,6 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+using ExceptionNumbers = COrvaneParserException::ExceptionNumbers;
+using enum COrvaneParserException::ExceptionNumbers;
+
 namespace
 {
 

@@ -171,7 +171,7 @@ TEST(LibraryBoundary, TooDeepIsAParserError)
     long position = -1;
     const std::string deep(1001, '(');
     EXPECT_EQ(CatchingFamily(parser, deep.c_str(), number, position), "Parser");
-    EXPECT_EQ(number, ERR_EXPRESSION_TOO_DEEP);
+    EXPECT_EQ(number, COrvaneParserException::ERR_EXPRESSION_TOO_DEEP);
     EXPECT_EQ(position, 1001);
     EXPECT_TRUE(CaughtAsLeaf<CExpressionTooDeepException>(parser, deep.c_str()));
 }
@@ -205,7 +205,7 @@ TEST(LibraryBoundary, ObjectsBuiltInTheProgram)
     }
     catch (CVariableException& e)
     {
-        EXPECT_EQ(e.GetExceptionNumber(), ERR_UNDEFINED_VARIABLE);
+        EXPECT_EQ(e.GetExceptionNumber(), COrvaneParserException::ERR_UNDEFINED_VARIABLE);
         EXPECT_EQ(e.GetMessage(), "Undefined variable 'abc'");
         EXPECT_EQ(e.GetErrorPos(), 4);
     }

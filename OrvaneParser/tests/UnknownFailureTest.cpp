@@ -55,7 +55,7 @@ TEST(UnknownFailure, BecomesError9009AtPositionZero)
     catch (CParserException& e)
     {
         bCaught = true;
-        EXPECT_EQ(e.GetExceptionNumber(), ERR_UNKNOWN);
+        EXPECT_EQ(e.GetExceptionNumber(), COrvaneParserException::ERR_UNKNOWN);
         EXPECT_EQ(e.GetErrorPos(), 0);
         EXPECT_EQ(e.GetMessage(), "Unknown exception");
         EXPECT_NE(dynamic_cast<CUnknownException*>(&e), nullptr);

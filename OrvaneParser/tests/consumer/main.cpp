@@ -32,7 +32,7 @@ int main()
     }
     catch (CMathematicException e)
     {
-        bCaught = e.GetExceptionNumber() == ERR_DIVISION_BY_ZERO && e.GetErrorPos() == 3 &&
+        bCaught = e.GetExceptionNumber() == COrvaneParserException::ERR_DIVISION_BY_ZERO && e.GetErrorPos() == 3 &&
                   e.GetMessage() == "Division by 0";
     }
     Check(bCaught, "1/0 caught as CMathematicException");
@@ -44,7 +44,7 @@ int main()
     }
     catch (COrvaneParserException& e)
     {
-        bCaught = e.GetExceptionNumber() == ERR_UNKNOWN_FUNCTION_CALLED;
+        bCaught = e.GetExceptionNumber() == COrvaneParserException::ERR_UNKNOWN_FUNCTION_CALLED;
     }
     Check(bCaught, "foo(1) caught as COrvaneParserException");
 
