@@ -160,8 +160,11 @@ void CPropertySheet::BuildSheet()
 
 void CPropertySheet::OnTabChanged(int nIndex)
 {
-    if (nIndex >= 0 && nIndex < GetPageCount())
-        GetPage(nIndex)->ActivateInSheet();
+    // The page is found by its tab, not by its place in m_vecPages: while a
+    // derived sheet's page members are destroyed, their tabs go one by one and
+    // the current index moves onto pages of the remaining tabs only.
+    if (auto* pPage = m_pTabs ? dynamic_cast<CPropertyPage*>(m_pTabs->widget(nIndex)) : nullptr)
+        pPage->ActivateInSheet();
 }
 
 BOOL CPropertySheet::OnInitDialog()
