@@ -438,7 +438,7 @@ struct SPageText
 };
 
 const SPageText arrPageTexts[] = {
-    {0, 1047, 21, 7, 77, Qt::AlignRight, "Functions available"},
+    {0, 1047, 21, 7, 77, Qt::AlignHCenter, "Functions available"},
     {0, 1048, 99, 7, 55, Qt::AlignLeft, "Names"},
     {0, 1049, 153, 7, 105, Qt::AlignLeft, "Uses"},
     {0, 1024, 21, 31, 77, Qt::AlignRight, "Absolute value : "},
@@ -510,7 +510,7 @@ const SPageText arrPageTexts[] = {
     {0, 1046, 21, 208, 77, Qt::AlignRight, "Hyperbolic tangent : "},
     {0, -1, 99, 208, 55, Qt::AlignLeft, "tanh"},
     {0, 1072, 153, 208, 105, Qt::AlignLeft, "tanh(x)"},
-    {1, 1073, 21, 7, 77, Qt::AlignRight, "Operators available"},
+    {1, 1073, 21, 7, 77, Qt::AlignHCenter, "Operators available"},
     {1, 1074, 153, 7, 105, Qt::AlignLeft, "Uses"},
     {1, 1075, 21, 31, 77, Qt::AlignRight, "Addition : "},
     {1, -1, 99, 31, 55, Qt::AlignLeft, "+"},
@@ -548,7 +548,7 @@ const SPageText arrPageTexts[] = {
     {1, 1086, 21, 119, 77, Qt::AlignRight, "Degrees to radians : "},
     {1, -1, 99, 119, 55, Qt::AlignLeft, "\xB0"},
     {1, -1, 153, 119, 105, Qt::AlignLeft, "expr \xB0"},
-    {2, 1088, 21, 7, 62, Qt::AlignRight, "Error code"},
+    {2, 1088, 21, 7, 62, Qt::AlignHCenter, "Error code"},
     {2, 1089, 83, 7, 175, Qt::AlignLeft, "Description"},
     {2, 1087, 21, 31, 237, Qt::AlignLeft, "Syntax exceptions :"},
     {2, -1, 21, 39, 62, Qt::AlignRight, "1001 : "},
