@@ -7,9 +7,12 @@
 #include "WinApp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -46,6 +49,54 @@ QPixmap MainWindow()
     QApplication::processEvents();
     return dlg.grab();
 }
+
+// Clicks button nButton of the calculator window and grabs the modal window
+// it opens, after fnPrepare has acted on it; then closes that window.
+QPixmap ModalWindow(int nButton, const std::function<void(QWidget*)>& fnPrepare)
+{
+    CCalculatorDlg dlg;
+    dlg.Create();
+    dlg.show();
+    QApplication::processEvents();
+    QPixmap pixmap;
+    QTimer timer;
+    int nPolls = 0;
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                         if (!pModal)
+                         {
+                             if (++nPolls > 1000)
+                                 timer.stop();
+                             return;
+                         }
+                         timer.stop();
+                         fnPrepare(pModal);
+                         QApplication::processEvents();
+                         pixmap = pModal->grab();
+                         pModal->reject();
+                     });
+    timer.start(5);
+    QTest::mouseClick(dlg.GetDlgItem(nButton)->GetSafeWidget(), Qt::LeftButton);
+    return pixmap;
+}
+
+// The help catalog on tab nTab, chosen with a click on the tab.
+QPixmap HelpCatalog(int nTab)
+{
+    return ModalWindow(IDC_BUTTON_HELP,
+                       [nTab](QWidget* pSheet)
+                       {
+                           QTabBar* pBar = pSheet->findChild<QTabBar*>();
+                           QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->tabRect(nTab).center());
+                       });
+}
+
+QPixmap AboutBox()
+{
+    return ModalWindow(IDC_BUTTON_ABOUT, [](QWidget*) {});
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +110,10 @@ int main(int argc, char** argv)
     const QDir dirOut(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     const std::vector<SScene> vecScenes = {
         {"orvane-window.png", MainWindow},
+        {"orvane-help-functions.png", [] { return HelpCatalog(0); }},
+        {"orvane-help-operators.png", [] { return HelpCatalog(1); }},
+        {"orvane-help-error-codes.png", [] { return HelpCatalog(2); }},
+        {"orvane-about.png", AboutBox},
     };
     for (const SScene& scene : vecScenes)
     {
