@@ -14,21 +14,32 @@
 //
 // Every error must be one of the engine's own classes, with a known number,
 // its own message and a position inside the line; the engine's state must
-// stay consistent. Anything else aborts, and libFuzzer reports the input.
+// stay consistent. Lines of up to kOracleLength bytes are also evaluated by a
+// plain reference evaluator (ReferenceEngine.h), and both must agree on the
+// value or the error and on the state left behind. Anything else aborts, and
+// libFuzzer reports the input.
+#include "ReferenceEngine.h"
+
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace
 {
+
+// Longer lines are left to the engine alone: the reference recurses once per
+// operator and has no nesting bound.
+const std::size_t kOracleLength = 512;
 
 const double kPi = 3.141592653589793;
 const double kE = 2.718281828459045;
@@ -51,6 +62,19 @@ const char* const kWarning = "Warning: 0^0 replaced by 1";
 bool SameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Equal to the last bit; any two not-a-numbers count as equal.
+bool SameValue(double a, double b)
+{
+    return SameBits(a, b) || (std::isnan(a) && std::isnan(b));
+}
+
+std::string Describe(double d)
+{
+    char sz[64];
+    std::snprintf(sz, sizeof sz, "%.17g", d);
+    return sz;
 }
 
 bool IsNameChar(unsigned char c)
@@ -228,15 +252,41 @@ bool SameState(COrvaneParser& a, COrvaneParser& b)
            a.GetWarningMsg() == b.GetWarningMsg() && a.GetVersion() == b.GetVersion();
 }
 
-void EvaluateLine(const std::string& line, COrvaneParser& parser)
+// The outcome of one evaluation, in a form both evaluators share.
+struct SOutcome
 {
+    bool bError = false;
+    double dValue = 0;
+    int iNumber = 0;
+    long lPos = 0;
+    std::string strMessage;
+
+    std::string Describe() const
+    {
+        if (!bError)
+            return "value " + ::Describe(dValue);
+        return "error " + std::to_string(iNumber) + " at " + std::to_string(lPos) + ": " + strMessage;
+    }
+    bool operator==(const SOutcome& other) const
+    {
+        if (bError != other.bError)
+            return false;
+        if (!bError)
+            return SameValue(dValue, other.dValue);
+        return iNumber == other.iNumber && lPos == other.lPos && strMessage == other.strMessage;
+    }
+};
+
+SOutcome EvaluateLine(const std::string& line, COrvaneParser& parser)
+{
+    SOutcome outcome;
     const std::size_t nHistory = parser.GetAnswersHistory().size();
     try
     {
-        const double dValue = parser.Evaluate(line);
+        outcome.dValue = parser.Evaluate(line);
         const auto& dqHistory = parser.GetAnswersHistory();
         if (dqHistory.size() != nHistory + 1 || dqHistory.front().strExpression != line ||
-            !SameBits(dqHistory.front().dValue, dValue))
+            !SameBits(dqHistory.front().dValue, outcome.dValue))
             Fail(line, "history does not hold the answer");
     }
     catch (COrvaneParserException& e)
@@ -244,6 +294,10 @@ void EvaluateLine(const std::string& line, COrvaneParser& parser)
         CheckError(line, e);
         if (parser.GetAnswersHistory().size() != nHistory)
             Fail(line, "failed evaluation changed the history");
+        outcome.bError = true;
+        outcome.iNumber = static_cast<int>(e.GetExceptionNumber());
+        outcome.lPos = e.GetErrorPos();
+        outcome.strMessage = e.GetMessage();
     }
     catch (std::exception& e)
     {
@@ -254,6 +308,53 @@ void EvaluateLine(const std::string& line, COrvaneParser& parser)
         Fail(line, "unknown exception escaped");
     }
     CheckState(line, parser);
+    return outcome;
+}
+
+// Runs the reference on the same line and compares; after a line too long
+// for it, takes over the engine's variables and answers instead.
+void CompareWithReference(const std::string& line, const SOutcome& engine, COrvaneParser& parser,
+                          CReferenceEngine& reference)
+{
+    if (line.size() > kOracleLength)
+    {
+        std::deque<double> dqAnswers;
+        for (const AnswerItem& item : parser.GetAnswersHistory())
+            dqAnswers.push_back(item.dValue);
+        reference.SetState(parser.GetVariables(), dqAnswers);
+        return;
+    }
+    SOutcome expected;
+    try
+    {
+        expected.dValue = reference.Evaluate(line);
+    }
+    catch (const CReferenceEngine::SError& e)
+    {
+        expected.bError = true;
+        expected.iNumber = e.iNumber;
+        expected.lPos = e.lPos;
+        expected.strMessage = e.strMessage;
+    }
+    if (!(engine == expected))
+        Fail(line, "engine and reference differ:", engine.Describe() + ", expected " + expected.Describe());
+    if (parser.HasWarning() != reference.HasWarning() || parser.GetWarningMsg() != reference.Warning())
+        Fail(line, "engine and reference differ in the warning");
+
+    const auto& mapEngine = parser.GetVariables();
+    const auto& mapReference = reference.Variables();
+    bool bSameVariables = mapEngine.size() == mapReference.size();
+    for (auto itE = mapEngine.begin(), itR = mapReference.begin(); bSameVariables && itE != mapEngine.end();
+         ++itE, ++itR)
+        bSameVariables = itE->first == itR->first && SameValue(itE->second, itR->second);
+    if (!bSameVariables)
+        Fail(line, "engine and reference differ in the variables");
+
+    const auto& dqEngine = parser.GetAnswersHistory();
+    const auto& dqReference = reference.Answers();
+    if (dqEngine.size() != dqReference.size() ||
+        (!dqEngine.empty() && !SameValue(dqEngine.front().dValue, dqReference.front())))
+        Fail(line, "engine and reference differ in the answers");
 }
 
 } // namespace
@@ -261,6 +362,7 @@ void EvaluateLine(const std::string& line, COrvaneParser& parser)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     auto parser = std::make_unique<COrvaneParser>();
+    auto reference = std::make_unique<CReferenceEngine>();
     const std::string_view input(reinterpret_cast<const char*>(pData), nSize);
     std::size_t nStart = 0;
     while (nStart <= input.size())
@@ -274,6 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (line == "#reset")
         {
             parser = std::make_unique<COrvaneParser>();
+            reference = std::make_unique<CReferenceEngine>();
         }
         else if (line == "#copy")
         {
@@ -285,12 +388,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         else if (line == "#history")
         {
             parser->ResetAnswersHistory();
+            reference->ResetAnswers();
             if (!parser->GetAnswersHistory().empty())
                 Fail(line, "history not emptied");
         }
         else if (line == "#variables")
         {
             parser->ResetVariables();
+            reference->ResetVariables();
             if (parser->GetVariables().size() != 2)
                 Fail(line, "variables not reset");
         }
@@ -306,7 +411,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         }
         else
         {
-            EvaluateLine(line, *parser);
+            const SOutcome outcome = EvaluateLine(line, *parser);
+            CompareWithReference(line, outcome, *parser, *reference);
             continue;
         }
         CheckState(line, *parser);
