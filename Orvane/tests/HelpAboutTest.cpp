@@ -397,6 +397,19 @@ TEST_F(CCalculatorWindowTest, RightClickOnBackgroundOrStaticTextOpensTheMenu)
     }
 }
 
+// The same through the window system's own mouse events: pressing the right
+// button over a label (which lets the mouse through) opens the menu.
+TEST_F(CCalculatorWindowTest, RightButtonPressedOverALabelOpensTheMenu)
+{
+    const QPoint pt = CentreIn(Control(IDC_STATIC_QUIT_HINT), m_pDlg.get());
+    QTest::mousePress(m_pDlg->windowHandle(), Qt::RightButton, {}, pt);
+    QMenu* pMenu = m_pDlg->GetOpenWindowMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_NE(MenuItem(pMenu, "Open the Help dialog..."), nullptr);
+    pMenu->close();
+    QTest::mouseRelease(m_pDlg->windowHandle(), Qt::RightButton, {}, pt);
+}
+
 TEST_F(CCalculatorWindowTest, ShiftF10OpensTheMenuAndItsAboutItemTheAboutBox)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
