@@ -739,10 +739,11 @@ TEST_F(CHelpSheetTest, NestingErrorIsTheLastParserRow)
 }
 
 // Pages fill their texts the first time they are shown; the sheet opens on
-// the Functions tab at every opening.
+// the Functions tab at every opening. Esc, Enter and the close box end it.
 TEST(HelpSheet, InitialisesPagesOnFirstShowAndOpensOnFunctionsEveryTime)
 {
-    for (int nOpening = 0; nOpening < 2; ++nOpening)
+    const int arrResults[3] = {IDCANCEL, IDOK, IDCANCEL};
+    for (int nOpening = 0; nOpening < 3; ++nOpening)
     {
         SCOPED_TRACE(nOpening);
         CHelpSheetDlg sheet("3.0");
@@ -764,12 +765,15 @@ TEST(HelpSheet, InitialisesPagesOnFirstShowAndOpensOnFunctionsEveryTime)
                 QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->tabRect(2).center());
                 EXPECT_EQ(Text(sheet.GetPage(2)->GetDlgItem(1120)), "Parameters must be integers");
                 bChecked = true;
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet,
-                                nOpening == 0 ? Qt::Key_Escape : Qt::Key_Return);
+                if (nOpening == 2)
+                    sheet.close();
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet,
+                                    nOpening == 0 ? Qt::Key_Escape : Qt::Key_Return);
             });
         const int nResult = sheet.DoModal();
         EXPECT_TRUE(bChecked);
-        EXPECT_EQ(nResult, nOpening == 0 ? IDCANCEL : IDOK);
+        EXPECT_EQ(nResult, arrResults[nOpening]);
     }
 }
 
