@@ -4,7 +4,7 @@
 #ifndef ORVANE_ABOUTBOXDLG_H
 #define ORVANE_ABOUTBOXDLG_H
 
-#include "../platform/Dialog.h"
+#include "Dialog.h"
 
 class CAboutBoxDlg : public CDialog
 {

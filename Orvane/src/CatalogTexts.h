@@ -3,7 +3,7 @@
 #ifndef ORVANE_CATALOGTEXTS_H
 #define ORVANE_CATALOGTEXTS_H
 
-#include "../platform/Wnd.h"
+#include "Wnd.h"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #ifndef ORVANE_ERRORCODESPAGE_H
 #define ORVANE_ERRORCODESPAGE_H
 
-#include "../platform/PropertySheet.h"
+#include "PropertySheet.h"
 
 #include <array>
 

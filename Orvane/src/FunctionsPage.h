@@ -3,7 +3,7 @@
 #ifndef ORVANE_FUNCTIONSPAGE_H
 #define ORVANE_FUNCTIONSPAGE_H
 
-#include "../platform/PropertySheet.h"
+#include "PropertySheet.h"
 
 #include <array>
 

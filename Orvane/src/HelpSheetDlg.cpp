@@ -2,7 +2,7 @@
 
 #include "Resource.h"
 
-#include "../platform/WinApp.h"
+#include "WinApp.h"
 
 namespace
 {

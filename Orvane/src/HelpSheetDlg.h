@@ -7,7 +7,7 @@
 #include "FunctionsPage.h"
 #include "OperatorsPage.h"
 
-#include "../platform/PropertySheet.h"
+#include "PropertySheet.h"
 
 class CHelpSheetDlg : public CPropertySheet
 {

@@ -3,7 +3,7 @@
 #ifndef ORVANE_OPERATORSPAGE_H
 #define ORVANE_OPERATORSPAGE_H
 
-#include "../platform/PropertySheet.h"
+#include "PropertySheet.h"
 
 #include <array>
 
