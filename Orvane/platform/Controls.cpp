@@ -4,6 +4,9 @@
 #include "Dialog.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -86,11 +89,20 @@ void CEdit::RaiseChange()
 
 void CEdit::SetWindowText(const char* pszText)
 {
+    const QString strOld = text();
+    const QString strNew = CodePage::ToUnicode(pszText ? pszText : "");
     const bool bWasQuiet = m_bQuiet;
     m_bQuiet = true;
-    setText(CodePage::ToUnicode(pszText ? pszText : ""));
+    setText(strNew);
     setCursorPosition(0);
     m_bQuiet = bWasQuiet;
+    if (isReadOnly())
+    {
+        // A read-only line shows what the program tells: each new text is
+        // news for a screen reader, also when it equals the previous one.
+        QAccessibleTextUpdateEvent event(this, 0, strOld, strNew);
+        RaiseAccessibleEvent(&event);
+    }
     RaiseChange();
 }
 
@@ -275,6 +287,112 @@ private:
     std::vector<int> m_vecOrder;
 };
 
+// ---------------------------------------------------------------- list accessibility
+
+// A row of a list box, for assistive technology: its text, its place and
+// whether it is the selected one.
+class CListBoxItemAccessible : public QAccessibleInterface
+{
+public:
+    CListBoxItemAccessible(CListBox* pList, int nRow) : m_pList(pList), m_nRow(nRow) {}
+
+    bool isValid() const override { return m_pList && m_nRow < m_pList->GetCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_pList ? m_pList->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pList.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        CString str;
+        m_pList->GetText(m_nRow, str);
+        return str.ToUnicode();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const int nHeight = m_pList->GetItemHeight();
+        const QPoint ptTop = m_pList->viewport()->mapToGlobal(QPoint(0, (m_nRow - m_pList->GetTopIndex()) * nHeight));
+        return QRect(ptTop, QSize(m_pList->viewport()->width(), nHeight));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        if (!isValid())
+            return st;
+        st.selectable = true;
+        st.focusable = true;
+        st.selected = m_pList->GetCurSel() == m_nRow;
+        st.focused = st.selected && m_pList->hasFocus();
+        const int nTop = m_pList->GetTopIndex();
+        const int nRows = m_pList->viewport()->height() / std::max(1, m_pList->GetItemHeight()) + 1;
+        st.offscreen = m_nRow < nTop || m_nRow >= nTop + nRows;
+        st.invisible = !m_pList->isVisible();
+        return st;
+    }
+    int Row() const { return m_nRow; }
+
+private:
+    QPointer<CListBox> m_pList;
+    int m_nRow;
+};
+
+class CListBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit CListBoxAccessible(CListBox* pList) : QAccessibleWidget(pList, QAccessible::List) {}
+    ~CListBoxAccessible() override
+    {
+        for (const auto& entry : m_mapRows)
+            QAccessible::deleteAccessibleInterface(entry.second);
+    }
+
+    int childCount() const override { return List()->GetCount(); }
+    QAccessibleInterface* child(int nIndex) const override
+    {
+        if (nIndex < 0 || nIndex >= childCount())
+            return nullptr;
+        const auto it = m_mapRows.find(nIndex);
+        if (it != m_mapRows.end())
+            return QAccessible::accessibleInterface(it->second);
+        auto* pItem = new CListBoxItemAccessible(List(), nIndex);
+        m_mapRows[nIndex] = QAccessible::registerAccessibleInterface(pItem);
+        return pItem;
+    }
+    int indexOfChild(const QAccessibleInterface* pChild) const override
+    {
+        const auto* pItem = dynamic_cast<const CListBoxItemAccessible*>(pChild);
+        return pItem && pItem->isValid() ? pItem->Row() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int nRow = List()->ItemFromPoint(List()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return nRow == LB_ERR ? nullptr : child(nRow);
+    }
+
+private:
+    CListBox* List() const { return static_cast<CListBox*>(widget()); }
+    mutable std::map<int, QAccessible::Id> m_mapRows;
+};
+
+namespace
+{
+QAccessibleInterface* ListBoxAccessibleFactory(const QString& /*strClass*/, QObject* pObject)
+{
+    if (auto* pList = dynamic_cast<CListBox*>(pObject))
+        return new CListBoxAccessible(pList);
+    return nullptr;
+}
+} // namespace
+
+
 CListBox::CListBox(QWidget* pParent, const SControlTemplate& tmpl)
     : QAbstractScrollArea(pParent), CWnd(this, tmpl.nID),
       m_pModel(std::make_unique<CListBoxModel>(tmpl.HasStyle("sort"))), m_bNotify(tmpl.HasStyle("notify"))
@@ -283,6 +401,11 @@ CListBox::CListBox(QWidget* pParent, const SControlTemplate& tmpl)
     setVerticalScrollBarPolicy(tmpl.HasStyle("vscroll") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setFrameShape(tmpl.HasStyle("border") || tmpl.HasStyle("dlgframe") ? QFrame::StyledPanel : QFrame::NoFrame);
     setFrameShadow(QFrame::Sunken);
+    static const bool s_bFactory = [] {
+        QAccessible::installFactory(ListBoxAccessibleFactory);
+        return true;
+    }();
+    (void)s_bFactory;
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     SetTabStop(this, tmpl);

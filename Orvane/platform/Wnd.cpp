@@ -241,6 +241,27 @@ void CWnd::SetAccessibleName(const QString& strName)
     m_pWidget->setAccessibleName(strName);
 }
 
+namespace
+{
+std::function<void(QAccessibleEvent*)>& AccessibleObserver()
+{
+    static std::function<void(QAccessibleEvent*)> s_fnObserver;
+    return s_fnObserver;
+}
+} // namespace
+
+void CWnd::RaiseAccessibleEvent(QAccessibleEvent* pEvent)
+{
+    QAccessible::updateAccessibility(pEvent);
+    if (AccessibleObserver())
+        AccessibleObserver()(pEvent);
+}
+
+void CWnd::SetAccessibleObserver(std::function<void(QAccessibleEvent*)> fnObserver)
+{
+    AccessibleObserver() = std::move(fnObserver);
+}
+
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
 {
     if (!hIcon || !m_pPainter)

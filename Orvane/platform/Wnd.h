@@ -12,8 +12,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
+class QAccessibleEvent;
 class QWidget;
 class QPainter;
 class CDialog;
@@ -88,6 +90,12 @@ public:
 
     // Name of the window for assistive technology.
     void SetAccessibleName(const QString& strName);
+    // Hands an accessibility event to Qt (which passes it to a listening
+    // screen reader over AT-SPI) and to the observer, if one is set.
+    static void RaiseAccessibleEvent(QAccessibleEvent* pEvent);
+    // Sees every event raised through RaiseAccessibleEvent, also when no
+    // screen reader listens (tests); nullptr removes it.
+    static void SetAccessibleObserver(std::function<void(QAccessibleEvent*)> fnObserver);
 
 protected:
     // Runs the platform's processing of the message being handled (for

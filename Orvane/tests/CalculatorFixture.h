@@ -1,0 +1,127 @@
+// A calculator window opened for one test, with helpers that act as the user
+// does: key presses into the focused control, mouse clicks on controls.
+#ifndef ORVANE_TESTS_CALCULATORFIXTURE_H
+#define ORVANE_TESTS_CALCULATORFIXTURE_H
+
+#include "CalculatorDlg.h"
+#include "WinApp.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Reaches what the window keeps to itself. The one definition for all the
+// window's tests: extend it here.
+class CCalculatorDlgProbe
+{
+public:
+    explicit CCalculatorDlgProbe(CCalculatorDlg& dlg) : m_dlg(dlg) {}
+    HCURSOR QueryDragIcon() { return m_dlg.OnQueryDragIcon(); }
+    COrvaneParser& Parser() { return m_dlg.m_Parser; }
+
+private:
+    CCalculatorDlg& m_dlg;
+};
+
+class CalculatorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pDlg = std::make_unique<CCalculatorDlg>();
+        m_pDlg->Create();
+        m_pDlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pDlg.get()));
+    }
+
+    void TearDown() override { m_pDlg.reset(); }
+
+    template <class TControl = CWnd> TControl* Item(int nID) const
+    {
+        return static_cast<TControl*>(m_pDlg->GetDlgItem(nID));
+    }
+    CEdit* Expression() const { return Item<CEdit>(IDC_EDIT_EXPRESSION); }
+    CEdit* Result() const { return Item<CEdit>(IDC_EDIT_RESULT); }
+    CListBox* List(int nID) const { return Item<CListBox>(nID); }
+    CButton* Button(int nID) const { return Item<CButton>(nID); }
+
+    // Types text into the focused control, one key event per character
+    // (a character beyond UTF-16's first plane is one event too).
+    static void Type(const QString& strText)
+    {
+        for (int i = 0; i < strText.size(); ++i)
+        {
+            QString strKey(strText.at(i));
+            if (strText.at(i).isHighSurrogate() && i + 1 < strText.size())
+                strKey.append(strText.at(++i));
+            QWidget* pFocus = QApplication::focusWidget();
+            const Qt::Key key = strKey.size() == 1 && strKey.at(0).unicode() < 0x80
+                                    ? static_cast<Qt::Key>(strKey.at(0).toUpper().unicode())
+                                    : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, pFocus, key, strKey, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, pFocus, key, strKey, Qt::NoModifier);
+        }
+    }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // Types the expression into the line (replacing a selection, as typing
+    // does) and presses Enter.
+    void Calculate(const QString& strExpression)
+    {
+        Expression()->setFocus();
+        Type(strExpression);
+        Key(Qt::Key_Return);
+    }
+
+    static QString Text(const CWnd* pWnd)
+    {
+        CString str;
+        pWnd->GetWindowText(str);
+        return str.ToUnicode();
+    }
+    static QStringList Lines(const CListBox* pList)
+    {
+        QStringList lst;
+        for (int i = 0; i < pList->GetCount(); ++i)
+        {
+            CString str;
+            pList->GetText(i, str);
+            lst.append(str.ToUnicode());
+        }
+        return lst;
+    }
+    static QPoint RowCentre(CListBox* pList, int nRow)
+    {
+        const int nHeight = pList->GetItemHeight();
+        return QPoint(pList->viewport()->width() / 2, (nRow - pList->GetTopIndex()) * nHeight + nHeight / 2);
+    }
+    static void ClickRow(CListBox* pList, int nRow)
+    {
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pList, nRow));
+    }
+    static void DoubleClickRow(CListBox* pList, int nRow)
+    {
+        QTest::mouseDClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pList, nRow));
+    }
+    static void Click(CWnd* pWnd)
+    {
+        QTest::mouseClick(pWnd->GetSafeWidget(), Qt::LeftButton);
+    }
+    // Selection of the expression line in the engine's positions.
+    std::pair<int, int> Selection() const
+    {
+        int nStart = 0, nEnd = 0;
+        Expression()->GetSel(nStart, nEnd);
+        return {nStart, nEnd};
+    }
+
+    std::unique_ptr<CCalculatorDlg> m_pDlg;
+};
+
+#endif // ORVANE_TESTS_CALCULATORFIXTURE_H

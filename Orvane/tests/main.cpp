@@ -1,0 +1,19 @@
+// Runs the window's tests inside one Qt application with an application
+// object, as the program has.
+#include "Resources.h"
+#include "WinApp.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Resources::RegisterFonts();
+    CWinApp winApp;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
