@@ -37,7 +37,12 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     m_pUnits = std::make_unique<CDialogUnits>(m_pTemplate ? Resources::DialogFont(*m_pTemplate) : font());
 }
 
-CDialog::~CDialog() = default;
+CDialog::~CDialog()
+{
+    // An open window menu is a child widget; it goes now, while the dialog
+    // that its destruction notifies is still whole.
+    delete m_pOpenMenu;
+}
 
 void CDialog::CreateFromTemplate()
 {
