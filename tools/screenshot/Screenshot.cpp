@@ -45,6 +45,7 @@ QPixmap MainWindow()
     Calculate(&dlg, "1234567.5/3");
     Calculate(&dlg, "sqrt(x)+3!");
     Calculate(&dlg, "2^40");
+    QTest::mouseClick(dlg.GetDlgItem(IDC_CHECK_VARIABLES_VIEW)->GetSafeWidget(), Qt::LeftButton);
     QTest::keyClick(dlg.findChild<QLineEdit*>("IDC_EDIT_EXPRESSION"), Qt::Key_Plus);
     QApplication::processEvents();
     return dlg.grab();
