@@ -98,7 +98,8 @@ int CodePage::Utf16IndexOfByte(const QString& text, long lIndex)
     long lChar = 0;
     while (nUtf16 < text.size() && lChar < lIndex)
     {
-        if (text.at(nUtf16).isHighSurrogate() && nUtf16 + 1 < text.size() && text.at(nUtf16 + 1).isLowSurrogate())
+        if (text.at(nUtf16).isHighSurrogate() && nUtf16 + 1 < text.size() &&
+            text.at(nUtf16 + 1).isLowSurrogate())
             nUtf16 += 2;
         else
             ++nUtf16;
@@ -113,7 +114,8 @@ long CodePage::ByteIndexOfUtf16(const QString& text, int nIndex)
     int nUtf16 = 0;
     while (nUtf16 < text.size() && nUtf16 < nIndex)
     {
-        if (text.at(nUtf16).isHighSurrogate() && nUtf16 + 1 < text.size() && text.at(nUtf16 + 1).isLowSurrogate())
+        if (text.at(nUtf16).isHighSurrogate() && nUtf16 + 1 < text.size() &&
+            text.at(nUtf16 + 1).isLowSurrogate())
         {
             if (nUtf16 + 1 >= nIndex)
                 break;

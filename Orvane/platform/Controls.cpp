@@ -5,17 +5,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
-#include <QWindow>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
-#include <QKeyEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWindow>
 
 #include <algorithm>
 #include <numeric>
@@ -76,10 +76,12 @@ CEdit::CEdit(QWidget* pParent, const SControlTemplate& tmpl) : QLineEdit(pParent
     ApplyCommonStyles(this, tmpl);
     setText(tmpl.strText);
     setCursorPosition(0);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!m_bQuiet)
-            RaiseChange();
-    });
+    connect(this, &QLineEdit::textChanged, this,
+            [this]
+            {
+                if (!m_bQuiet)
+                    RaiseChange();
+            });
 }
 
 void CEdit::RaiseChange()
@@ -275,10 +277,12 @@ private:
             vecTexts.push_back(m_pSource->GetText(i).ToUnicode());
         m_vecOrder.resize(static_cast<std::size_t>(nCount));
         std::iota(m_vecOrder.begin(), m_vecOrder.end(), 0);
-        std::stable_sort(m_vecOrder.begin(), m_vecOrder.end(), [&vecTexts](int a, int b) {
-            return vecTexts[static_cast<std::size_t>(a)].compare(vecTexts[static_cast<std::size_t>(b)],
-                                                                 Qt::CaseInsensitive) < 0;
-        });
+        std::stable_sort(m_vecOrder.begin(), m_vecOrder.end(),
+                         [&vecTexts](int a, int b)
+                         {
+                             return vecTexts[static_cast<std::size_t>(a)].compare(
+                                        vecTexts[static_cast<std::size_t>(b)], Qt::CaseInsensitive) < 0;
+                         });
     }
 
     bool m_bSorted;
@@ -299,7 +303,10 @@ public:
     bool isValid() const override { return m_pList && m_nRow < m_pList->GetCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_pList ? m_pList->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pList.data()); }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_pList.data());
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -318,7 +325,8 @@ public:
         if (!isValid())
             return QRect();
         const int nHeight = m_pList->GetItemHeight();
-        const QPoint ptTop = m_pList->viewport()->mapToGlobal(QPoint(0, (m_nRow - m_pList->GetTopIndex()) * nHeight));
+        const QPoint ptTop =
+            m_pList->viewport()->mapToGlobal(QPoint(0, (m_nRow - m_pList->GetTopIndex()) * nHeight));
         return QRect(ptTop, QSize(m_pList->viewport()->width(), nHeight));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -392,16 +400,17 @@ QAccessibleInterface* ListBoxAccessibleFactory(const QString& /*strClass*/, QObj
 }
 } // namespace
 
-
 CListBox::CListBox(QWidget* pParent, const SControlTemplate& tmpl)
     : QAbstractScrollArea(pParent), CWnd(this, tmpl.nID),
       m_pModel(std::make_unique<CListBoxModel>(tmpl.HasStyle("sort"))), m_bNotify(tmpl.HasStyle("notify"))
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(tmpl.HasStyle("vscroll") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setFrameShape(tmpl.HasStyle("border") || tmpl.HasStyle("dlgframe") ? QFrame::StyledPanel : QFrame::NoFrame);
+    setFrameShape(tmpl.HasStyle("border") || tmpl.HasStyle("dlgframe") ? QFrame::StyledPanel
+                                                                       : QFrame::NoFrame);
     setFrameShadow(QFrame::Sunken);
-    static const bool s_bFactory = [] {
+    static const bool s_bFactory = []
+    {
         QAccessible::installFactory(ListBoxAccessibleFactory);
         return true;
     }();
@@ -410,10 +419,12 @@ CListBox::CListBox(QWidget* pParent, const SControlTemplate& tmpl)
     viewport()->setAutoFillBackground(true);
     SetTabStop(this, tmpl);
     ApplyCommonStyles(this, tmpl);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int nValue) {
-        m_nTop = nValue;
-        viewport()->update();
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int nValue)
+            {
+                m_nTop = nValue;
+                viewport()->update();
+            });
 }
 
 CListBox::~CListBox() = default;
@@ -596,7 +607,8 @@ void CListBox::paintEvent(QPaintEvent* /*pEvent*/)
         if (bSelected)
             painter.fillRect(rcRow, pal.brush(QPalette::Highlight));
         painter.setPen(pal.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(rcRow.adjusted(nMargin, 0, -nMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(rcRow.adjusted(nMargin, 0, -nMargin, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          m_pModel->Text(nRow).ToUnicode());
         if (bSelected && hasFocus())
         {

@@ -9,9 +9,9 @@
 #include "Resources.h"
 #include "Wnd.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractScrollArea>
 #include <QPushButton>
 
 #include <memory>

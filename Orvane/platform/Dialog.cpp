@@ -98,7 +98,8 @@ void CDialog::CreateFromTemplate()
             pWidget = new CStatic(this, ctl);
             break;
         }
-        pWidget->setGeometry(du.ToPixelsX(ctl.x), du.ToPixelsY(ctl.y), du.ToPixelsX(ctl.cx), du.ToPixelsY(ctl.cy));
+        pWidget->setGeometry(du.ToPixelsX(ctl.x), du.ToPixelsY(ctl.y), du.ToPixelsX(ctl.cx),
+                             du.ToPixelsY(ctl.cy));
         if (ctl.kind == ControlKind::Icon || ctl.kind == ControlKind::Bitmap)
         {
             // Pictures keep the size of their image.
@@ -255,10 +256,12 @@ void CDialog::ShowWindowMenu(const QPoint& ptGlobal)
         connect(pAction, &QAction::triggered, this, [this, nID] { SendMessage(WM_SYSCOMMAND, nID, 0); });
     }
     m_pOpenMenu = pPopup;
-    connect(pPopup, &QObject::destroyed, this, [this, pPopup] {
-        if (m_pOpenMenu == pPopup)
-            m_pOpenMenu = nullptr;
-    });
+    connect(pPopup, &QObject::destroyed, this,
+            [this, pPopup]
+            {
+                if (m_pOpenMenu == pPopup)
+                    m_pOpenMenu = nullptr;
+            });
     pPopup->popup(ptGlobal);
 }
 
@@ -269,7 +272,8 @@ void CDialog::EnableContextWindowMenu(BOOL bEnable)
     {
         m_pMenuShortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
         m_pMenuShortcut->setContext(Qt::WindowShortcut);
-        connect(m_pMenuShortcut, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+        connect(m_pMenuShortcut, &QShortcut::activated, this,
+                [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
     }
     if (m_pMenuShortcut)
         m_pMenuShortcut->setEnabled(m_bContextMenu);

@@ -132,7 +132,8 @@ void CPropertySheet::BuildSheet()
     auto* pButtons = new QHBoxLayout();
     pButtons->setSpacing(du.ToPixelsX(4));
     pButtons->addStretch(1);
-    auto makeButton = [this, &du, pButtons](const QString& strText) {
+    auto makeButton = [this, &du, pButtons](const QString& strText)
+    {
         auto* pButton = new QPushButton(strText, this);
         pButton->setFixedSize(du.ToPixelsX(50), du.ToPixelsY(14));
         pButton->setAutoDefault(true);

@@ -12,7 +12,7 @@ class QPushButton;
 
 struct PROPSHEETPAGE
 {
-    DWORD dwFlags = 0;        // PSP_USETITLE, PSP_HASHELP
+    DWORD dwFlags = 0;              // PSP_USETITLE, PSP_HASHELP
     const char* pszTitle = nullptr; // tab caption with PSP_USETITLE
 };
 

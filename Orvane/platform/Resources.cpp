@@ -96,7 +96,8 @@ SDialogTemplate ParseTemplate(const QJsonObject& obj)
 
 const std::map<int, SDialogTemplate>& Templates()
 {
-    static const std::map<int, SDialogTemplate> s_mapTemplates = [] {
+    static const std::map<int, SDialogTemplate> s_mapTemplates = []
+    {
         std::map<int, SDialogTemplate> map;
         QDirIterator it(":/dialogs", {"*.json"}, QDir::Files);
         while (it.hasNext())
@@ -111,7 +112,8 @@ const std::map<int, SDialogTemplate>& Templates()
 
 const std::map<UINT, QString>& StringTable()
 {
-    static const std::map<UINT, QString> s_mapStrings = [] {
+    static const std::map<UINT, QString> s_mapStrings = []
+    {
         std::map<UINT, QString> map;
         QDirIterator it(":/strings", {"*.json"}, QDir::Files);
         while (it.hasNext())
@@ -131,7 +133,8 @@ CDialogUnits::CDialogUnits(const QFont& font)
     const QFontMetrics fm(font);
     // The average width of the Latin letters, rounded as the classic dialog
     // manager rounds it.
-    const int nWidth = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int nWidth =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_nBaseX = (nWidth / 26 + 1) / 2;
     m_nBaseY = fm.height();
     if (m_nBaseX < 1)
@@ -184,7 +187,8 @@ QPixmap Resources::LoadBitmap(UINT nID)
 QFont Resources::DialogFont(const SDialogTemplate& tmpl)
 {
     QString strFace = tmpl.strFontFace;
-    if (strFace.isEmpty() || strFace == "MS Sans Serif" || strFace == "MS Shell Dlg" || strFace == "MS Shell Dlg 2")
+    if (strFace.isEmpty() || strFace == "MS Sans Serif" || strFace == "MS Shell Dlg" ||
+        strFace == "MS Shell Dlg 2")
         strFace = SUBSTITUTE_FACE;
     QFont font(strFace);
     font.setStyleHint(QFont::SansSerif);

@@ -18,18 +18,18 @@
 // Control kinds of a template.
 enum class ControlKind
 {
-    Edit,         // single-line edit
-    ListBox,      // list box
-    PushButton,   // push button
-    DefPushButton,// the dialog's default push button
-    AutoCheckBox, // automatic two-state check box
-    LText,        // static text, left-aligned
-    CText,        // static text, centred
-    RText,        // static text, right-aligned
-    Icon,         // static picture showing an icon
-    Bitmap,       // static picture showing a bitmap at its own size
-    BlackFrame,   // black frame rectangle (separator lines)
-    EtchedHorz    // etched horizontal line
+    Edit,          // single-line edit
+    ListBox,       // list box
+    PushButton,    // push button
+    DefPushButton, // the dialog's default push button
+    AutoCheckBox,  // automatic two-state check box
+    LText,         // static text, left-aligned
+    CText,         // static text, centred
+    RText,         // static text, right-aligned
+    Icon,          // static picture showing an icon
+    Bitmap,        // static picture showing a bitmap at its own size
+    BlackFrame,    // black frame rectangle (separator lines)
+    EtchedHorz     // etched horizontal line
 };
 
 struct SControlTemplate

@@ -186,7 +186,8 @@ void CCalculatorDlg::OnCalculate()
         if (m_Parser.HasWarning())
         {
             CString strWithWarning;
-            strWithWarning.Format("%s ; %s", static_cast<const char*>(strResult), m_Parser.GetWarningMsg().c_str());
+            strWithWarning.Format("%s ; %s", static_cast<const char*>(strResult),
+                                  m_Parser.GetWarningMsg().c_str());
             strResult = strWithWarning;
         }
         m_pEditExpression->SetSel(0, -1);
@@ -194,43 +195,50 @@ void CCalculatorDlg::OnCalculate()
     }
     catch (CSyntaxException e)
     {
-        strResult.Format("Syntax error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Syntax error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }
     catch (CMathematicException e)
     {
-        strResult.Format("Mathematic error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Mathematic error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }
     catch (CFunctionException e)
     {
-        strResult.Format("Function error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Function error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }
     catch (CParameterException e)
     {
-        strResult.Format("Parameter error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Parameter error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }
     catch (CVariableException e)
     {
-        strResult.Format("Variable error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Variable error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }
     catch (CDomainException e)
     {
-        strResult.Format("Domain error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Domain error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }
     catch (CParserException e)
     {
-        strResult.Format("Parser error %d : %s", static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+        strResult.Format("Parser error %d : %s", static_cast<int>(e.GetExceptionNumber()),
+                         e.GetMessage().c_str());
         m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
         m_pEditExpression->ScrollCaret();
     }

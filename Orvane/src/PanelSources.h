@@ -56,7 +56,10 @@ class CAnswerValuesSource : public IListBoxSource
 public:
     void Attach(const std::deque<AnswerItem>& dqAnswers) { m_pdqAnswers = &dqAnswers; }
     int GetCount() const override { return m_pdqAnswers ? static_cast<int>(m_pdqAnswers->size()) : 0; }
-    CString GetText(int nIndex) const override { return ValueText((*m_pdqAnswers)[static_cast<std::size_t>(nIndex)].dValue); }
+    CString GetText(int nIndex) const override
+    {
+        return ValueText((*m_pdqAnswers)[static_cast<std::size_t>(nIndex)].dValue);
+    }
 
 private:
     const std::deque<AnswerItem>* m_pdqAnswers = nullptr;

@@ -32,12 +32,12 @@ TEST_P(CalculateValue, ShowsTheGroupedValueTextAndSelectsTheWholeExpression)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CalculateValue,
-    ::testing::Values(SValueCase{"2", "2."}, SValueCase{"1/3", "0.33333333"}, SValueCase{"1234567.5", "1 234 567.5"},
-                      SValueCase{"2^40", "1 099 511 627 776."}, SValueCase{"2.5", "2.5"}, SValueCase{"100", "100."},
-                      SValueCase{"-123", "-123."}, SValueCase{"-123456", "-123 456."},
-                      SValueCase{"12345678.125", "12 345 678.125"}, SValueCase{"0.000000004", "0."},
-                      SValueCase{"-0.000000004", "-0."}, SValueCase{"1000", "1 000."},
-                      SValueCase{"0^0", "1. ; Warning: 0^0 replaced by 1"},
+    ::testing::Values(SValueCase{"2", "2."}, SValueCase{"1/3", "0.33333333"},
+                      SValueCase{"1234567.5", "1 234 567.5"}, SValueCase{"2^40", "1 099 511 627 776."},
+                      SValueCase{"2.5", "2.5"}, SValueCase{"100", "100."}, SValueCase{"-123", "-123."},
+                      SValueCase{"-123456", "-123 456."}, SValueCase{"12345678.125", "12 345 678.125"},
+                      SValueCase{"0.000000004", "0."}, SValueCase{"-0.000000004", "-0."},
+                      SValueCase{"1000", "1 000."}, SValueCase{"0^0", "1. ; Warning: 0^0 replaced by 1"},
                       SValueCase{" 2 + 3 ", "5."}));
 
 TEST_F(CalculatorWindow, VeryLargeValuesShowAllTheirDigitsGroupedByThrees)
@@ -104,12 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SErrorCase{"", "Syntax error 1004 : Mathematic expression expected", 0},
                       SErrorCase{"2+(3", "Syntax error 1003 : ')' expected", EnginePosition("2+(3")},
                       SErrorCase{"1/0", "Mathematic error 2001 : Division by 0", EnginePosition("1/0")},
-                      SErrorCase{"(-1)!", "Mathematic error 2005 : A factorial is defined for positive integers",
+                      SErrorCase{"(-1)!",
+                                 "Mathematic error 2005 : A factorial is defined for positive integers",
                                  EnginePosition("(-1)!")},
                       SErrorCase{"logn(8)", "Parameter error 4001 : Too few parameters. ',' expected",
                                  EnginePosition("logn(8)")},
                       SErrorCase{"pi=3", "Variable error 5001 : Cannot assign a constant ('pi')", 3},
-                      SErrorCase{"sum(1, 1, 1, 2)", "Parser error 9001 : Warning: Function not supported yet ('sum')",
+                      SErrorCase{"sum(1, 1, 1, 2)",
+                                 "Parser error 9001 : Warning: Function not supported yet ('sum')",
                                  EnginePosition("sum(1, 1, 1, 2)")},
                       SErrorCase{"Ans(1)", "Domain error 6001 : The answer requested was not found",
                                  EnginePosition("Ans(1)")}));
@@ -199,14 +201,14 @@ TEST_P(GroupThousands, GroupsTheIntegerDigitsByThrees)
     EXPECT_EQ(CCalculatorDlg::GroupThousands(GetParam().pszIn), CString(GetParam().pszOut));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, GroupThousands,
-                         ::testing::Values(STextCase{"1234567.5", "1 234 567.5"}, STextCase{"123.", "123."},
-                                           STextCase{"1234.", "1 234."}, STextCase{"12345678.125", "12 345 678.125"},
-                                           STextCase{"1000", "1 000"}, STextCase{"", ""},
-                                           STextCase{"-123.", "-123."}, STextCase{"-123456.", "-123 456."},
-                                           STextCase{"-1234.5", "-1 234.5"}, STextCase{"0.12345678", "0.12345678"},
-                                           STextCase{"inf", "inf"}, STextCase{"-inf", "-inf"},
-                                           STextCase{"nan", "nan"}, STextCase{"-nan", "-nan"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GroupThousands,
+    ::testing::Values(STextCase{"1234567.5", "1 234 567.5"}, STextCase{"123.", "123."},
+                      STextCase{"1234.", "1 234."}, STextCase{"12345678.125", "12 345 678.125"},
+                      STextCase{"1000", "1 000"}, STextCase{"", ""}, STextCase{"-123.", "-123."},
+                      STextCase{"-123456.", "-123 456."}, STextCase{"-1234.5", "-1 234.5"},
+                      STextCase{"0.12345678", "0.12345678"}, STextCase{"inf", "inf"},
+                      STextCase{"-inf", "-inf"}, STextCase{"nan", "nan"}, STextCase{"-nan", "-nan"}));
 
 TEST(ValueText, InfinitiesAndNotANumberPassAsTheFormatterWritesThem)
 {

@@ -116,10 +116,7 @@ protected:
     {
         QTest::mouseDClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pList, nRow));
     }
-    static void Click(CWnd* pWnd)
-    {
-        QTest::mouseClick(pWnd->GetSafeWidget(), Qt::LeftButton);
-    }
+    static void Click(CWnd* pWnd) { QTest::mouseClick(pWnd->GetSafeWidget(), Qt::LeftButton); }
     // Selection of the expression line in the engine's positions.
     std::pair<int, int> Selection() const
     {

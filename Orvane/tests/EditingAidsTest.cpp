@@ -66,12 +66,13 @@ TEST_P(InertCharacter, LeavesTheLineAlone)
     EXPECT_EQ(Text(Result()), strResult);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, InertCharacter,
-    ::testing::Values(SInertCase{false, "+"}, SInertCase{false, "="}, SInertCase{false, "*"},
-                      SInertCase{true, "("}, SInertCase{true, "2"}, SInertCase{true, "a"}, SInertCase{true, " "},
-                      SInertCase{true, "."}, SInertCase{true, ","}, SInertCase{true, ")"},
-                      SInertCase{true, "\xC2\xB0"}, SInertCase{true, "2+"}));
+INSTANTIATE_TEST_SUITE_P(Characters, InertCharacter,
+                         ::testing::Values(SInertCase{false, "+"}, SInertCase{false, "="},
+                                           SInertCase{false, "*"}, SInertCase{true, "("},
+                                           SInertCase{true, "2"}, SInertCase{true, "a"},
+                                           SInertCase{true, " "}, SInertCase{true, "."},
+                                           SInertCase{true, ","}, SInertCase{true, ")"},
+                                           SInertCase{true, "\xC2\xB0"}, SInertCase{true, "2+"}));
 
 TEST_F(CalculatorWindow, DeletingDownToOneOperatorContinuesToo)
 {

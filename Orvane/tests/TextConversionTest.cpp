@@ -50,17 +50,24 @@ TEST_P(OutsideTheCodePage, GoesAsTheDefaultCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, OutsideTheCodePage,
-                         ::testing::Values(SOutsideCase{"1+\xCE\xB1", 3},          // Greek alpha
-                                           SOutsideCase{"1+\xF0\x9F\x98\x80", 4},  // an emoji: two units
+                         ::testing::Values(SOutsideCase{"1+\xCE\xB1", 3},         // Greek alpha
+                                           SOutsideCase{"1+\xF0\x9F\x98\x80", 4}, // an emoji: two units
                                            SOutsideCase{"\xF0\x9F\x98\x80", 2},
-                                           SOutsideCase{"\xE2\x88\x9A" "2", 1}));  // square root sign
+                                           SOutsideCase{"\xE2\x88\x9A"
+                                                        "2",
+                                                        1})); // square root sign
 
 TEST(CodePage, EncodesEachCharacterAsOneByte)
 {
-    EXPECT_EQ(CodePage::FromUnicode(QString::fromUtf8("\xC2\xB0\xC3\xA9\xE2\x82\xAC")), std::string("\xB0\xE9\x80"));
-    EXPECT_EQ(CodePage::FromUnicode(QString::fromUtf8("a\xCE\xB1\xF0\x9F\x98\x80" "b")), std::string("a??b"));
-    EXPECT_EQ(CodePage::ToUnicode(std::string("\xB0\xE9\x80\x81")), QString::fromUtf8("\xC2\xB0\xC3\xA9\xE2\x82\xAC\xC2\x81"));
-    const QString strText = QString::fromUtf8("1+\xF0\x9F\x98\x80" "2");
+    EXPECT_EQ(CodePage::FromUnicode(QString::fromUtf8("\xC2\xB0\xC3\xA9\xE2\x82\xAC")),
+              std::string("\xB0\xE9\x80"));
+    EXPECT_EQ(CodePage::FromUnicode(QString::fromUtf8("a\xCE\xB1\xF0\x9F\x98\x80"
+                                                      "b")),
+              std::string("a??b"));
+    EXPECT_EQ(CodePage::ToUnicode(std::string("\xB0\xE9\x80\x81")),
+              QString::fromUtf8("\xC2\xB0\xC3\xA9\xE2\x82\xAC\xC2\x81"));
+    const QString strText = QString::fromUtf8("1+\xF0\x9F\x98\x80"
+                                              "2");
     EXPECT_EQ(CodePage::Utf16IndexOfByte(strText, 3), 4);
     EXPECT_EQ(CodePage::Utf16IndexOfByte(strText, 4), 5);
     EXPECT_EQ(CodePage::Utf16IndexOfByte(strText, 99), 5);

@@ -43,9 +43,9 @@ TEST_F(CalculatorWindow, OpensWithCaptionTextsAndInitialPanels)
     EXPECT_EQ(Lines(List(IDC_LIST_VARIABLES)), QStringList({"e", "pi"}));
     EXPECT_EQ(Lines(List(IDC_LIST_VARIABLE_VALUES)), QStringList({"2.71828183", "3.14159265"}));
     const QStringList lstFunctions = Lines(List(IDC_LIST_FUNCTIONS));
-    EXPECT_EQ(lstFunctions, QStringList({"abs", "Acos", "Ans", "Asin", "Atan", "cos", "cosh", "deg", "exp", "ln",
-                                         "log", "logn", "nAp", "nCp", "product", "rad", "sin", "sinh", "sqrt",
-                                         "sqrtn", "sum", "tan", "tanh"}));
+    EXPECT_EQ(lstFunctions, QStringList({"abs", "Acos", "Ans",  "Asin",  "Atan", "cos", "cosh",    "deg",
+                                         "exp", "ln",   "log",  "logn",  "nAp",  "nCp", "product", "rad",
+                                         "sin", "sinh", "sqrt", "sqrtn", "sum",  "tan", "tanh"}));
 
     // Visible: the first list of each pair; hidden: the alternates and the
     // functions panel's Erase button. Both toggles start unchecked and show
@@ -55,9 +55,10 @@ TEST_F(CalculatorWindow, OpensWithCaptionTextsAndInitialPanels)
         int nID;
         bool bVisible;
     } visibility[] = {
-        {IDC_LIST_ANSWERS, true},          {IDC_LIST_ANSWER_EXPRESSIONS, false}, {IDC_LIST_VARIABLES, true},
-        {IDC_LIST_VARIABLE_VALUES, false}, {IDC_LIST_FUNCTIONS, true},           {IDC_BUTTON_ERASE_FUNCTIONS, false},
-        {IDC_CHECK_ANSWERS_VIEW, true},    {IDC_CHECK_VARIABLES_VIEW, true},
+        {IDC_LIST_ANSWERS, true},       {IDC_LIST_ANSWER_EXPRESSIONS, false},
+        {IDC_LIST_VARIABLES, true},     {IDC_LIST_VARIABLE_VALUES, false},
+        {IDC_LIST_FUNCTIONS, true},     {IDC_BUTTON_ERASE_FUNCTIONS, false},
+        {IDC_CHECK_ANSWERS_VIEW, true}, {IDC_CHECK_VARIABLES_VIEW, true},
     };
     for (const auto& v : visibility)
         EXPECT_EQ(Item(v.nID)->IsWindowVisible() != FALSE, v.bVisible) << v.nID;
@@ -91,7 +92,8 @@ TEST_F(CalculatorWindow, LaysOutInDialogUnitsOfTheDejaVuFont)
     EXPECT_EQ(m_pDlg->width(), units.ToPixelsX(302));
     EXPECT_EQ(m_pDlg->height(), units.ToPixelsY(175));
     const QRect rcExpression = Expression()->geometry();
-    EXPECT_EQ(rcExpression, QRect(units.ToPixelsX(7), units.ToPixelsY(7), units.ToPixelsX(207), units.ToPixelsY(14)));
+    EXPECT_EQ(rcExpression,
+              QRect(units.ToPixelsX(7), units.ToPixelsY(7), units.ToPixelsX(207), units.ToPixelsY(14)));
     // The two lists of a pair share their rectangle.
     EXPECT_EQ(List(IDC_LIST_ANSWERS)->geometry(), List(IDC_LIST_ANSWER_EXPRESSIONS)->geometry());
     EXPECT_EQ(List(IDC_LIST_VARIABLES)->geometry(), List(IDC_LIST_VARIABLE_VALUES)->geometry());
@@ -99,10 +101,10 @@ TEST_F(CalculatorWindow, LaysOutInDialogUnitsOfTheDejaVuFont)
 
 TEST_F(CalculatorWindow, TabFollowsTheTemplateOrderSkippingHiddenControls)
 {
-    const int order[] = {IDC_EDIT_RESULT,        IDC_BUTTON_CALCULATE,       IDC_BUTTON_ABOUT,
-                         IDC_BUTTON_HELP,        IDC_LIST_ANSWERS,           IDC_CHECK_ANSWERS_VIEW,
-                         IDC_BUTTON_ERASE_ANSWERS, IDC_LIST_VARIABLES,       IDC_CHECK_VARIABLES_VIEW,
-                         IDC_BUTTON_ERASE_VARIABLES, IDC_LIST_FUNCTIONS,     IDC_EDIT_EXPRESSION};
+    const int order[] = {
+        IDC_EDIT_RESULT,          IDC_BUTTON_CALCULATE,       IDC_BUTTON_ABOUT,         IDC_BUTTON_HELP,
+        IDC_LIST_ANSWERS,         IDC_CHECK_ANSWERS_VIEW,     IDC_BUTTON_ERASE_ANSWERS, IDC_LIST_VARIABLES,
+        IDC_CHECK_VARIABLES_VIEW, IDC_BUTTON_ERASE_VARIABLES, IDC_LIST_FUNCTIONS,       IDC_EDIT_EXPRESSION};
     for (int nID : order)
     {
         Key(Qt::Key_Tab);
@@ -141,12 +143,12 @@ TEST_P(EnterKey, CalculatesUnlessAnotherPushButtonHasTheFocus)
     EXPECT_TRUE(m_pDlg->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Focus, EnterKey,
-                         ::testing::Values(SEnterCase{IDC_EDIT_EXPRESSION, true}, SEnterCase{IDC_EDIT_RESULT, true},
-                                           SEnterCase{IDC_LIST_ANSWERS, true}, SEnterCase{IDC_LIST_FUNCTIONS, true},
-                                           SEnterCase{IDC_CHECK_ANSWERS_VIEW, true},
-                                           SEnterCase{IDC_BUTTON_CALCULATE, true},
-                                           SEnterCase{IDC_BUTTON_ERASE_ANSWERS, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Focus, EnterKey,
+    ::testing::Values(SEnterCase{IDC_EDIT_EXPRESSION, true}, SEnterCase{IDC_EDIT_RESULT, true},
+                      SEnterCase{IDC_LIST_ANSWERS, true}, SEnterCase{IDC_LIST_FUNCTIONS, true},
+                      SEnterCase{IDC_CHECK_ANSWERS_VIEW, true}, SEnterCase{IDC_BUTTON_CALCULATE, true},
+                      SEnterCase{IDC_BUTTON_ERASE_ANSWERS, false}));
 
 TEST_F(CalculatorWindow, EnterTwiceEvaluatesTwice)
 {
@@ -205,11 +207,14 @@ TEST(CalculatorModal, DoModalReturnsCancelWhenEscIsPressed)
 {
     CCalculatorDlg dlg;
     bool bPressed = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        bPressed = dlg.isVisible() && dlg.GetDlgItem(IDC_EDIT_EXPRESSION)->GetSafeWidget()->hasFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+                           bPressed = dlg.isVisible() &&
+                                      dlg.GetDlgItem(IDC_EDIT_EXPRESSION)->GetSafeWidget()->hasFocus();
+                           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                       });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(bPressed);
 }
@@ -274,13 +279,15 @@ TEST_F(CalculatorWindow, EveryControlHasItsAccessibleName)
     };
     for (const auto& n : names)
     {
-        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(Item(n.nID)->GetSafeWidget());
+        QAccessibleInterface* pAccessible =
+            QAccessible::queryAccessibleInterface(Item(n.nID)->GetSafeWidget());
         ASSERT_NE(pAccessible, nullptr) << n.nID;
         EXPECT_EQ(pAccessible->text(QAccessible::Name), n.pszName) << n.nID;
     }
     // Hidden controls are hidden to assistive technology too, until shown.
     for (int nID : {IDC_LIST_ANSWER_EXPRESSIONS, IDC_LIST_VARIABLE_VALUES, IDC_BUTTON_ERASE_FUNCTIONS})
-        EXPECT_TRUE(QAccessible::queryAccessibleInterface(Item(nID)->GetSafeWidget())->state().invisible) << nID;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(Item(nID)->GetSafeWidget())->state().invisible)
+            << nID;
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(List(IDC_LIST_ANSWERS))->state().invisible);
     Click(Button(IDC_CHECK_ANSWERS_VIEW));
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(List(IDC_LIST_ANSWERS))->state().invisible);
@@ -304,12 +311,15 @@ TEST_F(CalculatorWindow, ResultIsAnnouncedAfterEachCalculate)
     ASSERT_NE(pResult, nullptr);
     ASSERT_NE(pResult->textInterface(), nullptr);
     std::vector<QString> vecAnnounced;
-    CWnd::SetAccessibleObserver([&](QAccessibleEvent* pEvent) {
-        if (pEvent->type() == QAccessible::TextUpdated && pEvent->accessibleInterface() == pResult)
-            vecAnnounced.push_back(static_cast<QAccessibleTextUpdateEvent*>(pEvent)->textInserted());
-    });
+    CWnd::SetAccessibleObserver(
+        [&](QAccessibleEvent* pEvent)
+        {
+            if (pEvent->type() == QAccessible::TextUpdated && pEvent->accessibleInterface() == pResult)
+                vecAnnounced.push_back(static_cast<QAccessibleTextUpdateEvent*>(pEvent)->textInserted());
+        });
     const char* const expressions[] = {"2+3", "1/0", "1/0"};
-    const char* const results[] = {"5.", "Mathematic error 2001 : Division by 0", "Mathematic error 2001 : Division by 0"};
+    const char* const results[] = {"5.", "Mathematic error 2001 : Division by 0",
+                                   "Mathematic error 2001 : Division by 0"};
     for (int i = 0; i < 3; ++i)
     {
         Calculate(expressions[i]);
