@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -157,9 +158,29 @@ QString Resources::LoadUnicodeString(UINT nID)
     return it == map.end() ? QString() : it->second;
 }
 
-HICON Resources::LoadIcon(UINT nID)
+namespace
+{
+std::map<UINT, std::unique_ptr<QIcon>>& IconCache()
 {
     static std::map<UINT, std::unique_ptr<QIcon>> s_mapIcons;
+    return s_mapIcons;
+}
+
+// Icons hold pixmaps, which must go before the Qt application does.
+void ReleaseIcons()
+{
+    IconCache().clear();
+}
+} // namespace
+
+HICON Resources::LoadIcon(UINT nID)
+{
+    auto& s_mapIcons = IconCache();
+    static const bool s_bReleased = [] {
+        qAddPostRoutine(ReleaseIcons);
+        return true;
+    }();
+    (void)s_bReleased;
     const auto found = s_mapIcons.find(nID);
     if (found != s_mapIcons.end())
         return found->second.get();
