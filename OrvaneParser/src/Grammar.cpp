@@ -103,9 +103,11 @@ double COrvaneParser::Level_2()
 }
 
 // power ::= remainder ('^' power)?
-// Flattened: the rules below it, the primary rule and the parentheses are
-// inlined here, so reading an operand calls no further level, and a level of
-// nesting takes one frame of this function.
+// Flattened: the rules below it, the primary rule, the parentheses and (in
+// optimised builds, which link the engine as one unit) the tokenizer are
+// inlined here, so reading an operand calls no further function, and a level
+// of nesting takes one frame of this function. The rarer, larger paths (names,
+// long numbers) stay out of line to keep that frame small.
 [[gnu::flatten]] double COrvaneParser::Level_3()
 {
     const std::size_t base = m_vecChain.size();

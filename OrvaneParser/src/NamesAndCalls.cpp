@@ -79,7 +79,9 @@ int FindFunction(std::string_view name)
 using namespace orvane::detail;
 
 // name-expression ::= call | name '=' sum | name
-double COrvaneParser::NameOperand()
+// Out of line, so that the frame of the power rule, which inlines the rest of
+// the grammar, stays small (deep nesting keeps to little stack).
+[[gnu::noinline]] double COrvaneParser::NameOperand()
 {
     const std::string name = m_strName; // later tokens overwrite m_strName
     const int iFunction = FindFunction(name);

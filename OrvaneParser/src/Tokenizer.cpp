@@ -69,7 +69,9 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 constexpr int kMaxFastDigits = 19;
 
 // atof of a text of digits with at most one period, as in the "C" locale.
-double ConvertNumber(const char* first, const char* last)
+// Rare and large; kept out of line so that the grammar, which inlines the
+// tokenizer, stays small.
+[[gnu::noinline]] double ConvertNumber(const char* first, const char* last)
 {
     double dValue = 0.0;
     const auto result = std::from_chars(first, last, dValue);
@@ -108,7 +110,8 @@ TokenValue COrvaneParser::GetToken()
     const char* const pText = m_strExpression.data();
     const std::size_t nLength = m_strExpression.size();
     std::size_t i = static_cast<std::size_t>(m_lIndex);
-    while (ClassOf(pText[i]) == kSpace)
+    // Every blank is at most ' ', so most first characters need no lookup here.
+    while (static_cast<unsigned char>(pText[i]) <= ' ' && ClassOf(pText[i]) == kSpace)
         ++i;
     if (i == nLength)
     {
@@ -196,7 +199,8 @@ void COrvaneParser::ScanNumber(long lStart)
 }
 
 // name ::= (letter | '_') (letter | digit | '_')*
-void COrvaneParser::ScanName(long lStart)
+// Out of line: the name rules that follow a name are out of line too.
+[[gnu::noinline]] void COrvaneParser::ScanName(long lStart)
 {
     const char* const pText = m_strExpression.data();
     std::size_t i = static_cast<std::size_t>(m_lIndex);
