@@ -205,6 +205,17 @@ void CEdit::focusOutEvent(QFocusEvent* pEvent)
         else
             setSelection(nStart, nEnd - nStart);
     }
+    // Kept, but not shown while another control has the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
+    pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
+    setPalette(pal);
+}
+
+void CEdit::focusInEvent(QFocusEvent* pEvent)
+{
+    setPalette(QPalette());
+    QLineEdit::focusInEvent(pEvent);
 }
 
 // ---------------------------------------------------------------- CListBox

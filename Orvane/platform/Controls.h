@@ -48,6 +48,7 @@ public:
     BOOL CanUndo() const;
 
 protected:
+    void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
