@@ -195,52 +195,31 @@ void CCalculatorDlg::OnCalculate()
     }
     catch (CSyntaxException e)
     {
-        strResult.Format("Syntax error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Syntax error %d : %s", e);
     }
     catch (CMathematicException e)
     {
-        strResult.Format("Mathematic error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Mathematic error %d : %s", e);
     }
     catch (CFunctionException e)
     {
-        strResult.Format("Function error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Function error %d : %s", e);
     }
     catch (CParameterException e)
     {
-        strResult.Format("Parameter error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Parameter error %d : %s", e);
     }
     catch (CVariableException e)
     {
-        strResult.Format("Variable error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Variable error %d : %s", e);
     }
     catch (CDomainException e)
     {
-        strResult.Format("Domain error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Domain error %d : %s", e);
     }
     catch (CParserException e)
     {
-        strResult.Format("Parser error %d : %s", static_cast<int>(e.GetExceptionNumber()),
-                         e.GetMessage().c_str());
-        m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-        m_pEditExpression->ScrollCaret();
+        strResult = ShowEngineError("Parser error %d : %s", e);
     }
     catch (...)
     {
@@ -252,6 +231,17 @@ void CCalculatorDlg::OnCalculate()
     FillVariablesLists();
     FillFunctionsList();
     m_pEditExpression->SetFocus();
+}
+
+// The result text of an engine error; the caret goes to where the engine
+// detected it.
+CString CCalculatorDlg::ShowEngineError(const char* pszFormat, COrvaneParserException& e)
+{
+    CString strResult;
+    strResult.Format(pszFormat, static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
+    m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
+    m_pEditExpression->ScrollCaret();
+    return strResult;
 }
 
 void CCalculatorDlg::OnAbout()
