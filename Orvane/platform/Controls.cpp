@@ -646,15 +646,9 @@ void CListBox::mousePressEvent(QMouseEvent* pEvent)
 
 void CListBox::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton)
-    {
-        pEvent->ignore();
-        return;
-    }
-    const int nRow = ItemFromPoint(pEvent->position().toPoint());
-    if (nRow != LB_ERR)
-        ChangeSelection(nRow, true);
-    if (m_bNotify)
+    // The second press selects like the first, then the parent hears of it.
+    mousePressEvent(pEvent);
+    if (pEvent->isAccepted() && m_bNotify)
         NotifyParent(this, m_nID, LBN_DBLCLK);
 }
 
