@@ -13,8 +13,8 @@ The pictures are committed; run this again only to change them:
 
 import math
 import os
-import struct
-import zlib
+
+from pngfile import write_png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Orvane", "res")
 
@@ -37,25 +37,6 @@ AQUA = (0, 255, 255)
 WHITE = (255, 255, 255)
 PALETTE = [(0, 0, 0), BLACK, MAROON, GREEN, OLIVE, NAVY, TEAL, SILVER, GREY, RED, LIME, YELLOW, BLUE,
            FUCHSIA, AQUA, WHITE]
-
-
-def png_chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def write_png(path, width, height, colour_type, bit_depth, rows, palette=None, transparent=None):
-    raw = b"".join(b"\x00" + row for row in rows)
-    data = b"\x89PNG\r\n\x1a\n"
-    data += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0))
-    if palette is not None:
-        data += png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
-    if transparent is not None:
-        data += png_chunk(b"tRNS", bytes(transparent))
-    data += png_chunk(b"IDAT", zlib.compress(raw, 9))
-    data += png_chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 class Canvas:

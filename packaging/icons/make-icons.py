@@ -10,14 +10,15 @@ Python standard library.
 """
 import os
 import shutil
-import struct
-import zlib
+import sys
 
 APP_ID = "io.github.orvane.Orvane"
 COPIED = (16, 32)
 DRAWN = (48, 64, 128, 256)
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINDOW_ICONS = os.path.join(HERE, "..", "..", "Orvane", "res", "icons")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from pngfile import write_png  # noqa: E402
 
 BLACK, DARKGREEN, SILVER, GREY = "#000000", "#008000", "#c0c0c0", "#808080"
 RED, GREEN, WHITE, NAVY = "#ff0000", "#00ff00", "#ffffff", "#000080"
@@ -98,17 +99,6 @@ def render(size):
     return rows
 
 
-def png(size, rows):
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
-    raw = b"".join(b"\0" + r for r in rows)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 def svg():
     parts = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
@@ -128,9 +118,7 @@ def main():
         shutil.copyfile(os.path.join(WINDOW_ICONS, f"106_{size}.png"), path)
     for size in DRAWN:
         path = os.path.join(HERE, f"{size}x{size}", f"{APP_ID}.png")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(png(size, render(size)))
+        write_png(path, size, size, 6, 8, render(size))
     path = os.path.join(HERE, "scalable", f"{APP_ID}.svg")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:

@@ -6,8 +6,12 @@ Run once by hand when a picture changes; the PNG files are the resources.
     IDI_SWITCH (113): two arrows forming a loop, 16x16
 """
 import math
-import struct
-import zlib
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools"))
+from pngfile import pack_nibbles, write_png  # noqa: E402
 
 # The classic 16-colour palette.
 PALETTE = [
@@ -19,28 +23,10 @@ TRANSPARENT = 13  # magenta stands for "no pixel"
 BLACK, DARKGREEN, SILVER, GREY, RED, GREEN, BLUE, WHITE, NAVY = 0, 2, 7, 8, 9, 10, 12, 15, 4
 
 
-def write_png(path, pixels):
-    height, width = len(pixels), len(pixels[0])
-    raw = b""
-    for row in pixels:
-        raw += b"\x00"
-        for x in range(0, width, 2):
-            hi = row[x]
-            lo = row[x + 1] if x + 1 < width else 0
-            raw += bytes([(hi << 4) | lo])
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0))
-    png += chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE))
-    trns = bytes(255 if i != TRANSPARENT else 0 for i in range(16))
-    png += chunk(b"tRNS", trns)
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+def save(name, pixels):
+    rows = [pack_nibbles(row) for row in pixels]
+    trns = [255 if i != TRANSPARENT else 0 for i in range(16)]
+    write_png(os.path.join(HERE, name), len(pixels[0]), len(pixels), 3, 4, rows, PALETTE, trns)
 
 
 def canvas(size):
@@ -98,6 +84,6 @@ def loop_arrows():
 
 
 if __name__ == "__main__":
-    write_png("106_32.png", calculator(32))
-    write_png("106_16.png", calculator(16))
-    write_png("113_16.png", loop_arrows())
+    save("106_32.png", calculator(32))
+    save("106_16.png", calculator(16))
+    save("113_16.png", loop_arrows())
