@@ -155,7 +155,7 @@ double COrvaneParser::CallFunction(int iFunction, const double* p)
     {
     case kAbs: return abs(p[0]);
     case kAcos: return Acos(p[0]);
-    case kAns: return Ans(p[0]).dValue;
+    case kAns: return AnswerAt(p[0]).dValue;
     case kAsin: return Asin(p[0]);
     case kAtan: return Atan(p[0]);
     case kCos: return cos(p[0]);

@@ -80,6 +80,13 @@ std::string COrvaneParser::GetVersion()
 
 AnswerItem COrvaneParser::Ans(double n)
 {
+    return AnswerAt(n);
+}
+
+// The answer Ans(n) stands for, without copying its text: an expression may
+// call Ans many times over a long answer.
+const AnswerItem& COrvaneParser::AnswerAt(double n)
+{
     const double k = n - 1;
     if (k < 0)
         throw CDomParameterMustBePositiveException(m_lIndex);

@@ -111,6 +111,7 @@ private:
 
     // State
     AnswerItem Ans(double n);
+    const AnswerItem& AnswerAt(double n);
 
     // Mathematical functions
     double nCp(double n, double p);
