@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-using ExceptionNumbers = COrvaneParserException::ExceptionNumbers;
-using enum COrvaneParserException::ExceptionNumbers;
+// The error numbers are named here without the class, as the header allows.
+static_assert(ERR_EXPRESSION_TOO_DEEP == COrvaneParserException::ERR_EXPRESSION_TOO_DEEP);
 
 namespace
 {

@@ -85,6 +85,13 @@ private:
     long m_lErrorPos;
 };
 
+// The error numbers can also be named without the class, as in a switch over
+// GetExceptionNumber().
+using ExceptionNumbers = COrvaneParserException::ExceptionNumbers;
+#if __cplusplus >= 202002L
+using enum COrvaneParserException::ExceptionNumbers;
+#endif
+
 // The seven families. Their constructors are protected: only leaves are thrown.
 #define ORVANEPARSER_DECLARE_FAMILY(Family)                                                        \
     class ORVANEPARSER_API Family : public COrvaneParserException                                  \
