@@ -21,6 +21,7 @@ double COrvaneParser::Evaluate(const std::string& expression)
     {
         ResetParserMembers(expression);
         const double dValue = Level_1();
+        NoteUnusedTail();
         m_dqAnswersHistory.emplace_front();
         try
         {
@@ -60,6 +61,32 @@ void COrvaneParser::ResetParserMembers(const std::string& expression)
     m_lIndex = 0;
     m_lDepth = 0;
     m_vecChain.clear();
+    m_lTokenStart = 0;
+    m_lIgnoredPos = 0;
+    m_lIgnoredLength = 0;
+}
+
+// Unless a passed-over number came first, the text from where the outermost
+// sum stopped is the input left unused. A ';' or NUL is consumed by the token
+// that ends the expression, so what follows it starts at the index.
+void COrvaneParser::NoteUnusedTail()
+{
+    if (m_lIgnoredLength != 0)
+        return;
+    const long lStop = m_CurrTok == TOKEN_END ? m_lIndex : m_lTokenStart;
+    const long lLength = static_cast<long>(m_strExpression.size()) - lStop;
+    if (lLength > 0)
+    {
+        m_lIgnoredPos = lStop;
+        m_lIgnoredLength = lLength;
+    }
+}
+
+bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
+{
+    lPos = m_lIgnoredPos;
+    lLength = m_lIgnoredLength;
+    return m_lIgnoredLength != 0;
 }
 
 // sum ::= product (('+' | '-') product)*
@@ -155,7 +182,15 @@ double COrvaneParser::Level_5()
             x = x * m_dPi * orvane::detail::kOneOver180;
         }
         else if (m_CurrTok == TOKEN_NUMBER)
-            GetToken(); // a number after a complete operand is passed over
+        {
+            // A number after a complete operand is passed over; the first is noted.
+            if (m_lIgnoredLength == 0)
+            {
+                m_lIgnoredPos = m_lTokenStart;
+                m_lIgnoredLength = m_lIndex - m_lTokenStart;
+            }
+            GetToken();
+        }
         else if (m_CurrTok == TOKEN_FACTORIAL)
         {
             GetToken();
@@ -188,7 +223,11 @@ double COrvaneParser::PrimaryOperand()
     switch (m_CurrTok)
     {
     case TOKEN_NUMBER:
-        return m_dNumberValue; // stays current; Level_5 reads past it
+    {
+        const double dValue = m_dNumberValue; // the next number token overwrites it
+        GetToken();
+        return dValue;
+    }
     case TOKEN_NAME:
         return NameOperand();
     case TOKEN_LEFT_PARENTHESIS:

@@ -11,7 +11,8 @@ AnswerItem::~AnswerItem() = default;
 
 COrvaneParser::COrvaneParser()
     : m_dPi(3.141592653589793), m_dE(2.718281828459045), m_CurrTok(TOKEN_END), m_dNumberValue(0),
-      m_bWarning(false), m_bEndOfExpression(false), m_lIndex(0), m_strVersion("3.0"), m_lDepth(0)
+      m_bWarning(false), m_bEndOfExpression(false), m_lIndex(0), m_strVersion("3.0"), m_lDepth(0),
+      m_lTokenStart(0), m_lIgnoredPos(0), m_lIgnoredLength(0)
 {
     ResetParserMembers(std::string());
     ResetFunctions();

@@ -121,6 +121,7 @@ TokenValue COrvaneParser::GetToken()
     }
 
     const long lStart = static_cast<long>(i);
+    m_lTokenStart = lStart;
     const char chFirst = pText[i++];
     m_lIndex = static_cast<long>(i);
     if (i == nLength)

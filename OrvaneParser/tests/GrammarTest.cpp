@@ -321,3 +321,77 @@ TEST(Grammar, ErrorIsTheEnginesOwnObject)
 }
 
 } // namespace
+
+namespace
+{
+
+// Input that a successful evaluation did not use: the position and length the
+// engine reports (length 0: nothing), and the value, which stays as it was.
+struct SIgnoredCase
+{
+    std::string strExpression;
+    double dValue;
+    long lPos;
+    long lLength;
+};
+
+std::ostream& operator<<(std::ostream& os, const SIgnoredCase& c)
+{
+    return os << '"' << OrvaneTest::Printable(c.strExpression) << '"';
+}
+
+class IgnoredInputTest : public ::testing::TestWithParam<SIgnoredCase>
+{
+};
+
+TEST_P(IgnoredInputTest, PositionAndLength)
+{
+    const SIgnoredCase& c = GetParam();
+    COrvaneParser parser;
+    parser.Evaluate("y = 1");
+    EXPECT_TRUE(SameDouble(parser.Evaluate(c.strExpression), c.dValue));
+    long lPos = -1;
+    long lLength = -1;
+    EXPECT_EQ(parser.GetIgnoredInput(lPos, lLength), c.lLength != 0);
+    EXPECT_EQ(lPos, c.lPos);
+    EXPECT_EQ(lLength, c.lLength);
+}
+
+const SIgnoredCase kIgnoredCases[] = {
+    // Nothing ignored, blanks only after the end.
+    {"1+2", 3, 0, 0},
+    {"  1 + 2   ", 3, 0, 0},
+    {"1;", 1, 0, 0},
+    {"(1)", 1, 0, 0},
+    {"2!3", 2, 2, 1},
+    // Numbers passed over after a complete operand, at any depth.
+    {"1 000 000", 1, 2, 3},
+    {"176 366.71428571", 176, 4, 12},
+    {"2 3 + 1", 3, 2, 1},
+    {"(2 3) + 1", 3, 3, 1},
+    {"abs(-2 45) * 2", 4, 7, 2},
+    {"nCp(5, 2 7)", 10, 9, 1},
+    {"x = 4 5", 4, 6, 1},
+    {"y 7", 1, 2, 1},
+    {"2\xB0 3", 2 * kPi * 0.005555555555555556, 3, 1},
+    // Unused tails: from the token where the outermost sum stopped.
+    {"2,5", 2, 1, 2},
+    {"2+3)", 5, 3, 1},
+    {"2+3)  ", 5, 3, 3},
+    {"2 y", 2, 2, 1},
+    {"0x10", 0, 1, 3},
+    {"1e300*1e300", 1, 1, 10},
+    // After ';' or NUL, from the character that follows.
+    {"x=1; y=2", 1, 4, 4},
+    {"1;;", 1, 2, 1},
+    {"1;  ", 1, 2, 2},
+    {std::string("7\0 8", 4), 7, 2, 2},
+    // The first of several ignored pieces: a passed-over number wins over the tail.
+    {"1 2 3", 1, 2, 1},
+    {"(1 2) 3", 1, 3, 1},
+    {"1 , 2 3", 1, 2, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grammar, IgnoredInputTest, ::testing::ValuesIn(kIgnoredCases));
+
+} // namespace

@@ -72,6 +72,13 @@ public:
     std::string GetWarningMsg();
     std::string GetVersion();
 
+    // The first input that the last successful Evaluate did not use: a number
+    // passed over after a complete operand (the first one, at any depth), or
+    // else the rest of the text from the token at which the outermost sum
+    // stopped (after a ';' or NUL, from the character that follows it).
+    // Returns false, with both set to 0, when the whole text was used.
+    bool GetIgnoredInput(long& lPos, long& lLength) const;
+
 private:
     friend class COrvaneParserTestAccess; // defined only by the engine's own tests
 
@@ -99,6 +106,7 @@ private:
     double PrimaryOperand();
     double Parenthesized();
     void EnterNesting();
+    void NoteUnusedTail();
     double pow(double x, double y);
     double ffactor(double x);
 
@@ -159,6 +167,11 @@ private:
     // evaluations so that a chain of any length needs no recursion).
     long m_lDepth;
     std::vector<SChainLink> m_vecChain;
+
+    // Where the current token starts, and the input passed over so far.
+    long m_lTokenStart;
+    long m_lIgnoredPos;
+    long m_lIgnoredLength;
 };
 
 #endif // ORVANEPARSER_ORVANEPARSER_H
