@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The members that only the library itself calls are not exported, although
@@ -119,9 +120,8 @@ private:
 
     // Names, assignment and calls
     ORVANEPARSER_LOCAL double NameOperand();
-    ORVANEPARSER_LOCAL double Assignment(const std::string& name);
-    ORVANEPARSER_LOCAL double FunctionCall(const std::string& name, int iFunction);
-    ORVANEPARSER_LOCAL void ParseParameters(int iCount, double* pdParameters);
+    ORVANEPARSER_LOCAL double Assignment(std::string_view name);
+    ORVANEPARSER_LOCAL double FunctionCall(int iFunction);
     ORVANEPARSER_LOCAL double CallFunction(int iFunction, const double* p);
 
     // State
