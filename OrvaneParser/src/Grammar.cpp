@@ -9,6 +9,7 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
 #include <limits>
@@ -49,9 +50,29 @@ double COrvaneParser::Evaluate(const std::string& expression)
     }
 }
 
+namespace
+{
+
+// Storage that a long expression made grow is kept for the next expression
+// only while that one could need it; a short one gets it released.
+constexpr std::size_t kAlwaysKeptBytes = 4096;
+
+template <typename Storage> void ReleaseUnneeded(Storage& storage, std::size_t nNeeded)
+{
+    if (storage.capacity() * sizeof(storage[0]) > std::max(kAlwaysKeptBytes, nNeeded))
+        Storage().swap(storage);
+}
+
+} // namespace
+
 void COrvaneParser::ResetParserMembers(const std::string& expression)
 {
     m_CurrTok = TOKEN_END;
+    // Each link of a chain takes at least two characters of the text (an
+    // operator and an operand); twice what is needed allows for growth.
+    ReleaseUnneeded(m_strExpression, 2 * expression.size());
+    ReleaseUnneeded(m_strName, 2 * expression.size());
+    ReleaseUnneeded(m_vecChain, 2 * sizeof(SChainLink) * (expression.size() / 2 + 1));
     m_strExpression = expression;
     m_strName.clear();
     m_strWarningMsg.clear();

@@ -4,6 +4,7 @@
 // nest up to 1,000 levels, and the level beyond raises 9002 at its position.
 #include "EngineTestSupport.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <exception>
@@ -171,6 +172,47 @@ const SChainCase kChains[] = {
 INSTANTIATE_TEST_SUITE_P(Chains, FlatChainTest, ::testing::ValuesIn(kChains),
                          [](const ::testing::TestParamInfo<SChainCase>& info)
                          { return info.param.pszLabel; });
+
+// Bytes of the heap in use: small blocks and mapped large ones.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// After a long chain, the history reset and a short evaluation, the engine
+// holds little more than a new engine that made the same short evaluation.
+TEST(FlatChains, ShortEvaluationAfterALongChainReleasesItsStorage)
+{
+#if defined(ORVANE_TEST_ASAN)
+    GTEST_SKIP() << "AddressSanitizer's allocator does not show in mallinfo2";
+#endif
+    const std::size_t kSlack = 64u << 10;
+    const std::string chains[] = {
+        "1" + Repeat("+1", kMillion), // the text alone is long
+        "2" + Repeat("^1", kMillion), // and the pending operands of a chain are many
+        "1" + Repeat("*1", kMillion / 2) + Repeat("/1", kMillion / 2),
+        Repeat("x", kMillion) + "=" + Repeat("1^", kMillion) + "1", // a long name, dropped with the variables
+    };
+    for (const std::string& chain : chains)
+    {
+        const std::size_t nBefore = HeapInUse();
+        std::size_t nNew = 0;
+        {
+            COrvaneParser fresh;
+            fresh.Evaluate("1+1");
+            nNew = HeapInUse() - nBefore;
+        }
+        COrvaneParser parser;
+        parser.Evaluate(chain);
+        parser.ResetVariables();
+        parser.ResetAnswersHistory();
+        EXPECT_TRUE(SameDouble(parser.Evaluate("1+1"), 2));
+        const std::size_t nAfter = HeapInUse() - nBefore;
+        EXPECT_LE(nAfter, nNew + kSlack)
+            << OrvaneTest::Printable(chain) << ": " << nAfter << " bytes, a new engine " << nNew;
+    }
+}
 
 TEST(FlatChains, PowersOfZeroWarn)
 {
