@@ -4,6 +4,7 @@
 // nest up to 1,000 levels, and the level beyond raises 9002 at its position.
 #include "EngineTestSupport.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <exception>
@@ -23,11 +24,12 @@ using OrvaneTest::SameDouble;
 #endif
 #endif
 
-// The sanitizer's frames are several times larger.
+// 512 KiB: the default of secondary threads on some platforms, and what
+// thread pools often give. The sanitizer's frames are several times larger.
 #if defined(ORVANE_TEST_ASAN)
 const std::size_t kStackSize = 8u << 20;
 #else
-const std::size_t kStackSize = 1u << 20;
+const std::size_t kStackSize = 512u << 10;
 #endif
 
 const int kMillion = 1000000;
@@ -171,6 +173,47 @@ INSTANTIATE_TEST_SUITE_P(Chains, FlatChainTest, ::testing::ValuesIn(kChains),
                          [](const ::testing::TestParamInfo<SChainCase>& info)
                          { return info.param.pszLabel; });
 
+// Bytes of the heap in use: small blocks and mapped large ones.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// After a long chain, the history reset and a short evaluation, the engine
+// holds little more than a new engine that made the same short evaluation.
+TEST(FlatChains, ShortEvaluationAfterALongChainReleasesItsStorage)
+{
+#if defined(ORVANE_TEST_ASAN)
+    GTEST_SKIP() << "AddressSanitizer's allocator does not show in mallinfo2";
+#endif
+    const std::size_t kSlack = 64u << 10;
+    const std::string chains[] = {
+        "1" + Repeat("+1", kMillion), // the text alone is long
+        "2" + Repeat("^1", kMillion), // and the pending operands of a chain are many
+        "1" + Repeat("*1", kMillion / 2) + Repeat("/1", kMillion / 2),
+        Repeat("x", kMillion) + "=" + Repeat("1^", kMillion) + "1", // a long name, dropped with the variables
+    };
+    for (const std::string& chain : chains)
+    {
+        const std::size_t nBefore = HeapInUse();
+        std::size_t nNew = 0;
+        {
+            COrvaneParser fresh;
+            fresh.Evaluate("1+1");
+            nNew = HeapInUse() - nBefore;
+        }
+        COrvaneParser parser;
+        parser.Evaluate(chain);
+        parser.ResetVariables();
+        parser.ResetAnswersHistory();
+        EXPECT_TRUE(SameDouble(parser.Evaluate("1+1"), 2));
+        const std::size_t nAfter = HeapInUse() - nBefore;
+        EXPECT_LE(nAfter, nNew + kSlack)
+            << OrvaneTest::Printable(chain) << ": " << nAfter << " bytes, a new engine " << nNew;
+    }
+}
+
 TEST(FlatChains, PowersOfZeroWarn)
 {
     RunOnSmallStack(
@@ -250,7 +293,9 @@ struct SNestingCase
 {
     const char* pszLabel;
     std::function<std::string(int)> build; // an expression nesting the given number of levels
-    double dValue;                         // its value up to kMaxDepth levels
+    double dValue;                         // its value up to kMaxDepth levels,
+    int iError;                            // or, when not 0, the error it ends in
+    std::function<long(int)> errorAt;      //   at this position for the given number of levels
     std::function<long(int)> tooDeepAt;    // position of the error for kMaxDepth + 1 levels
 };
 
@@ -263,6 +308,21 @@ class NestingTest : public ::testing::TestWithParam<SNestingCase>
 {
 };
 
+// Evaluates c's form of the given depth and checks its value or its error.
+void ExpectOutcome(COrvaneParser& parser, const SNestingCase& c, int depth)
+{
+    if (c.iError == 0)
+    {
+        double value = 0;
+        ASSERT_NO_THROW(value = parser.Evaluate(c.build(depth))) << depth << " levels";
+        EXPECT_TRUE(SameDouble(value, c.dValue)) << depth << " levels";
+    }
+    else
+    {
+        EXPECT_ORVANE_ERROR(parser, c.build(depth), c.iError, c.errorAt(depth));
+    }
+}
+
 TEST_P(NestingTest, ThousandLevelsEvaluateAndTheNextRaises9002)
 {
     RunOnSmallStack(
@@ -270,41 +330,82 @@ TEST_P(NestingTest, ThousandLevelsEvaluateAndTheNextRaises9002)
         {
             const SNestingCase& c = GetParam();
             COrvaneParser parser;
+            parser.Evaluate("1"); // Ans(1) is 1
             for (int depth : {1, 2, 999, kMaxDepth})
-            {
-                double value = 0;
-                ASSERT_NO_THROW(value = parser.Evaluate(c.build(depth))) << depth << " levels";
-                EXPECT_TRUE(SameDouble(value, c.dValue)) << depth << " levels";
-            }
+                ExpectOutcome(parser, c, depth);
 
             COrvaneParser fresh;
+            fresh.Evaluate("1");
             const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(fresh, c.build(kMaxDepth + 1));
             ASSERT_TRUE(failure.bThrown);
             EXPECT_EQ(failure.iNumber, COrvaneParserException::ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;
             EXPECT_EQ(failure.lPos, c.tooDeepAt(kMaxDepth + 1));
             EXPECT_EQ(failure.strMessage, "Expression too deeply nested");
-            EXPECT_TRUE(fresh.GetAnswersHistory().empty());
+            EXPECT_EQ(fresh.GetAnswersHistory().size(), 1u);
             EXPECT_EQ(fresh.GetVariables().size(), 2u); // the failed right sides assigned nothing
 
             // Far deeper input fails the same way, at the same place.
-            EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP,
-                                c.tooDeepAt(kMaxDepth + 1));
+            EXPECT_ORVANE_ERROR(fresh, c.build(50 * kMaxDepth),
+                                COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, c.tooDeepAt(kMaxDepth + 1));
 
             // The levels of a failed evaluation are not left open.
-            double value = 0;
-            ASSERT_NO_THROW(value = fresh.Evaluate(c.build(kMaxDepth)));
-            EXPECT_TRUE(SameDouble(value, c.dValue));
+            ExpectOutcome(fresh, c, kMaxDepth);
         });
 }
 
+// A call of function with the nesting in parameter iArgument of iCount, the
+// other parameters 1: for sum(1,x,1,1) the levels are "sum(1," ... "1" ... ",1,1)".
+std::function<std::string(int)> NestedCall(const std::string& function, int iCount, int iArgument)
+{
+    return [=](int n)
+    {
+        return Repeat(function + "(" + Repeat("1,", iArgument - 1), n) + "1" +
+               Repeat(Repeat(",1", iCount - iArgument) + ")", n);
+    };
+}
+
+// The same call's opening text of one level, its closing text, and where 9002
+// is raised: past the '(' of the level beyond kMaxDepth.
+long OpeningLength(const std::string& function, int iArgument)
+{
+    return static_cast<long>(function.size()) + 1 + 2L * (iArgument - 1);
+}
+
+std::function<long(int)> TooDeepInCall(const std::string& function, int iArgument)
+{
+    return [=](int n)
+    { return OpeningLength(function, iArgument) * (n - 1) + static_cast<long>(function.size()) + 1; };
+}
+
+// Nested sum and product: the innermost raises 9001 past its ')'.
+std::function<long(int)> NotSupportedInCall(const std::string& function, int iArgument)
+{
+    return [=](int n) { return OpeningLength(function, iArgument) * n + 1 + 2L * (4 - iArgument) + 1; };
+}
+
+const int kValue = 0; // no error: the form evaluates to its value
+
 const SNestingCase kNestings[] = {
-    {"Parentheses", [](int n) { return Repeat("(", n) + "1" + Repeat(")", n); }, 1,
+    {"Parentheses", [](int n) { return Repeat("(", n) + "1" + Repeat(")", n); }, 1, kValue, nullptr,
      [](int n) { return static_cast<long>(n); }},
-    {"Calls", [](int n) { return Repeat("abs(", n) + "-1" + Repeat(")", n); }, 1,
+    {"Calls", [](int n) { return Repeat("abs(", n) + "-1" + Repeat(")", n); }, 1, kValue, nullptr,
      [](int n) { return 4L * n; }},
-    {"SecondParameters", [](int n) { return Repeat("nCp(1,", n) + "1" + Repeat(")", n); }, 1,
+    {"Answers", NestedCall("Ans", 1, 1), 1, kValue, nullptr, TooDeepInCall("Ans", 1)},
+    {"FirstParameters", NestedCall("nCp", 2, 1), 1, kValue, nullptr, TooDeepInCall("nCp", 1)},
+    {"SecondParameters", [](int n) { return Repeat("nCp(1,", n) + "1" + Repeat(")", n); }, 1, kValue, nullptr,
      [](int n) { return 6L * (n - 1) + 4; }},
-    {"Assignments", [](int n) { return Repeat("x=", n) + "1"; }, 1, [](int n) { return 2L * n; }},
+    {"SumFirstParameters", NestedCall("sum", 4, 1), 0, COrvaneParserException::ERR_FUNCTION_NOT_SUPPORTED,
+     NotSupportedInCall("sum", 1), TooDeepInCall("sum", 1)},
+    {"SumSecondParameters", NestedCall("sum", 4, 2), 0, COrvaneParserException::ERR_FUNCTION_NOT_SUPPORTED,
+     NotSupportedInCall("sum", 2), TooDeepInCall("sum", 2)},
+    {"ProductThirdParameters", NestedCall("product", 4, 3), 0,
+     COrvaneParserException::ERR_FUNCTION_NOT_SUPPORTED, NotSupportedInCall("product", 3),
+     TooDeepInCall("product", 3)},
+    {"ProductFourthParameters", NestedCall("product", 4, 4), 0,
+     COrvaneParserException::ERR_FUNCTION_NOT_SUPPORTED, NotSupportedInCall("product", 4),
+     TooDeepInCall("product", 4)},
+    {"Assignments", [](int n) { return Repeat("x=", n) + "1"; }, 1, kValue, nullptr,
+     [](int n) { return 2L * n; }},
     {"AssignmentsToManyNames",
      [](int n)
      {
@@ -317,16 +418,41 @@ const SNestingCase kNestings[] = {
          }
          return s + "3";
      },
-     3, [](int n) { return 3L * n; }},
+     3, kValue, nullptr, [](int n) { return 3L * n; }},
     // Two levels per piece: "(abs(" ... "))"; the odd level is one more "(" in front.
     {"ParenthesesAndCalls",
      [](int n)
      { return Repeat("(", n % 2) + Repeat("(abs(", n / 2) + "1" + Repeat("))", n / 2) + Repeat(")", n % 2); },
-     1, [](int n) { return 1L + 5L * (n / 2); }},
+     1, kValue, nullptr, [](int n) { return 1L + 5L * (n / 2); }},
     {"AssignmentsInParentheses",
      [](int n)
      { return Repeat("(y=", n / 2) + Repeat("(", n % 2) + "1" + Repeat(")", n % 2) + Repeat(")", n / 2); },
-     1, [](int n) { return 3L * (n / 2) + 1; }},
+     1, kValue, nullptr, [](int n) { return 3L * (n / 2) + 1; }},
+    // Calls, answers and assignments in turn, one level each.
+    {"Mixed",
+     [](int n)
+     {
+         const char* const pieces[] = {"abs(", "Ans(", "z=", "nCp(1,", "("};
+         std::string open, close;
+         for (int i = 0; i < n; ++i)
+         {
+             open += pieces[i % 5];
+             if (i % 5 != 2)
+                 close = ")" + close;
+         }
+         return open + "1" + close;
+     },
+     1, kValue, nullptr,
+     [](int n)
+     {
+         // Past the '(' or '=' of the last piece, after the whole of the others.
+         const long lengths[] = {4, 4, 2, 6, 1};
+         const long opening[] = {4, 4, 2, 4, 1};
+         long pos = opening[(n - 1) % 5];
+         for (int i = 0; i < n - 1; ++i)
+             pos += lengths[i % 5];
+         return pos;
+     }},
     // Signs, powers, products and postfix operators inside add no level.
     {"ChainsInside",
      [](int n)
@@ -334,7 +460,7 @@ const SNestingCase kNestings[] = {
          return Repeat("(", n) + Repeat("-", 10000) + "2" + Repeat("^1", 10000) + Repeat("*1", 10000) +
                 Repeat("!", 10000) + Repeat(")", n);
      },
-     2, [](int n) { return static_cast<long>(n); }},
+     2, kValue, nullptr, [](int n) { return static_cast<long>(n); }},
 };
 INSTANTIATE_TEST_SUITE_P(Levels, NestingTest, ::testing::ValuesIn(kNestings),
                          [](const ::testing::TestParamInfo<SNestingCase>& info)
@@ -357,9 +483,10 @@ TEST(Nesting, TooDeepComesBeforeWhatFollows)
         {
             COrvaneParser parser;
             // Nothing after the parentheses: still 9002, just past the 1,001st.
-            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
-            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#", COrvaneParserException::ERR_EXPRESSION_TOO_DEEP,
-                                kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1),
+                                COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1) + "#",
+                                COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
             // 1,000 open levels with an error inside report that error.
             EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth), 1004, kMaxDepth);
             EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth) + "2", 1003, kMaxDepth + 1);
@@ -419,7 +546,8 @@ TEST(Nesting, CopyOfAnEngineEvaluatesDeepInput)
         []
         {
             COrvaneParser parser;
-            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1), COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
+            EXPECT_ORVANE_ERROR(parser, Repeat("(", kMaxDepth + 1),
+                                COrvaneParserException::ERR_EXPRESSION_TOO_DEEP, kMaxDepth + 1);
             COrvaneParser copy(parser);
             EXPECT_TRUE(SameDouble(copy.Evaluate(Repeat("(", kMaxDepth) + "4" + Repeat(")", kMaxDepth)), 4));
         });

@@ -9,9 +9,6 @@
 #include <type_traits>
 #include <vector>
 
-// The error numbers are named here without the class, as the header allows.
-static_assert(ERR_EXPRESSION_TOO_DEEP == COrvaneParserException::ERR_EXPRESSION_TOO_DEEP);
-
 namespace
 {
 
@@ -93,19 +90,20 @@ struct SLeafCase
 {
     std::string strLabel;
     EFamily family;
-    ExceptionNumbers number;
+    COrvaneParserException::ExceptionNumbers number;
     std::string strMessage;
     long lPos;
     std::function<void()> raise;
     std::function<bool()> caughtAsOwnLeaf;
     // Copy construction and copy assignment of the leaf type itself; each
     // returns the number, message and position seen through the copy.
-    std::function<void(ExceptionNumbers&, std::string&, long&)> copyConstruct;
-    std::function<void(ExceptionNumbers&, std::string&, long&)> copyAssign;
+    std::function<void(COrvaneParserException::ExceptionNumbers&, std::string&, long&)> copyConstruct;
+    std::function<void(COrvaneParserException::ExceptionNumbers&, std::string&, long&)> copyAssign;
 };
 
 template <class Leaf, class Family, class... Args>
-SLeafCase Leaf_(const char* label, EFamily family, ExceptionNumbers number, std::string message, Args... args)
+SLeafCase Leaf_(const char* label, EFamily family, COrvaneParserException::ExceptionNumbers number,
+                std::string message, Args... args)
 {
     static_assert(std::is_base_of_v<Family, Leaf>);
     static_assert(std::is_base_of_v<COrvaneParserException, Family>);
@@ -117,7 +115,7 @@ SLeafCase Leaf_(const char* label, EFamily family, ExceptionNumbers number, std:
     c.lPos = std::get<sizeof...(Args) - 1>(std::tuple<Args...>(args...));
     c.raise = [=] { throw Leaf(args...); };
     c.caughtAsOwnLeaf = [=] { return CaughtAs<Leaf>([=] { throw Leaf(args...); }); };
-    c.copyConstruct = [=](ExceptionNumbers& n, std::string& m, long& p)
+    c.copyConstruct = [=](COrvaneParserException::ExceptionNumbers& n, std::string& m, long& p)
     {
         Leaf original(args...);
         Leaf copy(original);
@@ -125,7 +123,7 @@ SLeafCase Leaf_(const char* label, EFamily family, ExceptionNumbers number, std:
         m = copy.GetMessage();
         p = copy.GetErrorPos();
     };
-    c.copyAssign = [=](ExceptionNumbers& n, std::string& m, long& p)
+    c.copyAssign = [=](COrvaneParserException::ExceptionNumbers& n, std::string& m, long& p)
     {
         Leaf original(args...);
         // Another object of the class, at another position, overwritten by the assignment.
@@ -144,65 +142,84 @@ std::vector<SLeafCase> AllLeaves()
 {
     using S = std::string;
     return {
-        Leaf_<CUnexpectedCharacterException, CSyntaxException>("1001", SYNTAX, ERR_UNEXPECTED_CHARACTER,
-                                                               "Unexpected character '#'", '#', 7),
-        Leaf_<CPeriodUnexpectedException, CSyntaxException>("1002", SYNTAX, ERR_PERIOD_UNEXPECTED,
+        Leaf_<CUnexpectedCharacterException, CSyntaxException>(
+            "1001", SYNTAX, COrvaneParserException::ERR_UNEXPECTED_CHARACTER, "Unexpected character '#'", '#',
+            7),
+        Leaf_<CPeriodUnexpectedException, CSyntaxException>("1002", SYNTAX,
+                                                            COrvaneParserException::ERR_PERIOD_UNEXPECTED,
                                                             "Period character unexpected ('.')", 3),
         Leaf_<CClosingParenthesisExpectedException, CSyntaxException>(
-            "1003", SYNTAX, ERR_CLOSING_PARENTHESIS_EXPECTED, "')' expected", 12),
+            "1003", SYNTAX, COrvaneParserException::ERR_CLOSING_PARENTHESIS_EXPECTED, "')' expected", 12),
         Leaf_<CMathematicExpressionExpectedException, CSyntaxException>(
-            "1004", SYNTAX, ERR_MATHEMATIC_EXPRESSION_EXPECTED, "Mathematic expression expected", 0),
-        Leaf_<CDivisionByZeroException, CMathematicException>("2001", MATHEMATIC, ERR_DIVISION_BY_ZERO,
-                                                              "Division by 0", 3),
-        Leaf_<CNMustBePositiveException, CMathematicException>("2002", MATHEMATIC, ERR_N_MUST_BE_POSITIVE,
-                                                               "'n' must be positive", 9),
-        Leaf_<CPMustBePositiveException, CMathematicException>("2003", MATHEMATIC, ERR_P_MUST_BE_POSITIVE,
-                                                               "'p' must be positive", 9),
+            "1004", SYNTAX, COrvaneParserException::ERR_MATHEMATIC_EXPRESSION_EXPECTED,
+            "Mathematic expression expected", 0),
+        Leaf_<CDivisionByZeroException, CMathematicException>(
+            "2001", MATHEMATIC, COrvaneParserException::ERR_DIVISION_BY_ZERO, "Division by 0", 3),
+        Leaf_<CNMustBePositiveException, CMathematicException>(
+            "2002", MATHEMATIC, COrvaneParserException::ERR_N_MUST_BE_POSITIVE, "'n' must be positive", 9),
+        Leaf_<CPMustBePositiveException, CMathematicException>(
+            "2003", MATHEMATIC, COrvaneParserException::ERR_P_MUST_BE_POSITIVE, "'p' must be positive", 9),
         Leaf_<CPMustBeSmallerThanNException, CMathematicException>(
-            "2004", MATHEMATIC, ERR_P_MUST_BE_SMALLER_THAN_N, "'p' must be smaller than 'n'", 8),
+            "2004", MATHEMATIC, COrvaneParserException::ERR_P_MUST_BE_SMALLER_THAN_N,
+            "'p' must be smaller than 'n'", 8),
         Leaf_<CFactorialDefForPositiveIntsException, CMathematicException>(
-            "2005", MATHEMATIC, ERR_FACTORIAL_DEF_FOR_POSITIVE_INTS,
+            "2005", MATHEMATIC, COrvaneParserException::ERR_FACTORIAL_DEF_FOR_POSITIVE_INTS,
             "A factorial is defined for positive integers", 6),
         Leaf_<CParameterOutOfRangeException, CMathematicException>(
-            "2006", MATHEMATIC, ERR_PARAMETER_OUT_OF_RANGE, "Parameter out of range", 7),
+            "2006", MATHEMATIC, COrvaneParserException::ERR_PARAMETER_OUT_OF_RANGE, "Parameter out of range",
+            7),
         Leaf_<CMathParameterMustBePositiveException, CMathematicException>(
-            "2007", MATHEMATIC, ERR_MATH_PARAMETER_MUST_BE_POSITIVE, "Parameter must be positive", 8),
+            "2007", MATHEMATIC, COrvaneParserException::ERR_MATH_PARAMETER_MUST_BE_POSITIVE,
+            "Parameter must be positive", 8),
         Leaf_<CMathParameterMustBeAnIntegerException, CMathematicException>(
-            "2008", MATHEMATIC, ERR_MATH_PARAMETER_MUST_BE_AN_INTEGER, "Parameter must be an integer", 4),
+            "2008", MATHEMATIC, COrvaneParserException::ERR_MATH_PARAMETER_MUST_BE_AN_INTEGER,
+            "Parameter must be an integer", 4),
         Leaf_<CUnknownFunctionCalledException, CFunctionException>(
-            "3001", FUNCTION, ERR_UNKNOWN_FUNCTION_CALLED, "Unknown function called ('abc')", S("abc"), 4),
+            "3001", FUNCTION, COrvaneParserException::ERR_UNKNOWN_FUNCTION_CALLED,
+            "Unknown function called ('abc')", S("abc"), 4),
         Leaf_<CImplicitMultiplicationException, CFunctionException>(
-            "3002", FUNCTION, ERR_IMPLICIT_MULTIPLICATION, "Implicit multiplication not supported ('x_1')",
-            S("x_1"), 4),
+            "3002", FUNCTION, COrvaneParserException::ERR_IMPLICIT_MULTIPLICATION,
+            "Implicit multiplication not supported ('x_1')", S("x_1"), 4),
         Leaf_<CIllegalUseOfFonctionNameException, CFunctionException>(
-            "3003", FUNCTION, ERR_ILLEGAL_USE_OF_FUNCTION_NAME, "Illegal use of function name ('Acos')",
-            S("Acos"), 5),
-        Leaf_<CTooFewParametersException, CParameterException>("4001", PARAMETER, ERR_TOO_FEW_PARAMETERS,
+            "3003", FUNCTION, COrvaneParserException::ERR_ILLEGAL_USE_OF_FUNCTION_NAME,
+            "Illegal use of function name ('Acos')", S("Acos"), 5),
+        Leaf_<CTooFewParametersException, CParameterException>("4001", PARAMETER,
+                                                               COrvaneParserException::ERR_TOO_FEW_PARAMETERS,
                                                                "Too few parameters. ',' expected", 7),
-        Leaf_<CTooManyParametersException, CParameterException>("4002", PARAMETER, ERR_TOO_MANY_PARAMETERS,
-                                                                "Too many parameters. ')' expected", 9),
+        Leaf_<CTooManyParametersException, CParameterException>(
+            "4002", PARAMETER, COrvaneParserException::ERR_TOO_MANY_PARAMETERS,
+            "Too many parameters. ')' expected", 9),
         Leaf_<CConstantAssignationException, CVariableException>(
-            "5001", VARIABLE, ERR_CONSTANT_ASSIGNATION, "Cannot assign a constant ('pi')", S("pi"), 3),
-        Leaf_<CLiteralAssignationException, CVariableException>("5002", VARIABLE, ERR_LITERAL_ASSIGNATION,
-                                                                "Cannot assign a literal", 2),
-        Leaf_<CUndefinedVariableException, CVariableException>("5003", VARIABLE, ERR_UNDEFINED_VARIABLE,
+            "5001", VARIABLE, COrvaneParserException::ERR_CONSTANT_ASSIGNATION,
+            "Cannot assign a constant ('pi')", S("pi"), 3),
+        Leaf_<CLiteralAssignationException, CVariableException>(
+            "5002", VARIABLE, COrvaneParserException::ERR_LITERAL_ASSIGNATION, "Cannot assign a literal", 2),
+        Leaf_<CUndefinedVariableException, CVariableException>("5003", VARIABLE,
+                                                               COrvaneParserException::ERR_UNDEFINED_VARIABLE,
                                                                "Undefined variable 'abc'", S("abc"), 3),
         Leaf_<CAnswerRequestedNotFoundException, CDomainException>(
-            "6001", DOMAIN, ERR_ANSWER_REQUESTED_NOT_FOUND, "The answer requested was not found", 6),
+            "6001", DOMAIN, COrvaneParserException::ERR_ANSWER_REQUESTED_NOT_FOUND,
+            "The answer requested was not found", 6),
         Leaf_<CDomParameterMustBePositiveException, CDomainException>(
-            "6002", DOMAIN, ERR_DOM_PARAMETER_MUST_BE_POSITIVE, "Parameter must be positive", 6),
+            "6002", DOMAIN, COrvaneParserException::ERR_DOM_PARAMETER_MUST_BE_POSITIVE,
+            "Parameter must be positive", 6),
         Leaf_<CDomParameterMustBeAnIntegerException, CDomainException>(
-            "6003", DOMAIN, ERR_DOM_PARAMETER_MUST_BE_AN_INTEGER, "Parameter must be an integer", 8),
+            "6003", DOMAIN, COrvaneParserException::ERR_DOM_PARAMETER_MUST_BE_AN_INTEGER,
+            "Parameter must be an integer", 8),
         Leaf_<CDomParametersMustBePositiveException, CDomainException>(
-            "6004", DOMAIN, ERR_DOM_PARAMETERS_MUST_BE_POSITIVE, "Parameters must be positive", 1),
+            "6004", DOMAIN, COrvaneParserException::ERR_DOM_PARAMETERS_MUST_BE_POSITIVE,
+            "Parameters must be positive", 1),
         Leaf_<CDomParametersMustBeIntegersException, CDomainException>(
-            "6005", DOMAIN, ERR_DOM_PARAMETERS_MUST_BE_INTEGERS, "Parameters must be integers", 2),
-        Leaf_<CFunctionNotSupportedException, CParserException>("9001", PARSER, ERR_FUNCTION_NOT_SUPPORTED,
-                                                                "Warning: Function not supported yet ('sum')",
-                                                                S("sum"), 12),
-        Leaf_<CExpressionTooDeepException, CParserException>("9002", PARSER, ERR_EXPRESSION_TOO_DEEP,
+            "6005", DOMAIN, COrvaneParserException::ERR_DOM_PARAMETERS_MUST_BE_INTEGERS,
+            "Parameters must be integers", 2),
+        Leaf_<CFunctionNotSupportedException, CParserException>(
+            "9001", PARSER, COrvaneParserException::ERR_FUNCTION_NOT_SUPPORTED,
+            "Warning: Function not supported yet ('sum')", S("sum"), 12),
+        Leaf_<CExpressionTooDeepException, CParserException>("9002", PARSER,
+                                                             COrvaneParserException::ERR_EXPRESSION_TOO_DEEP,
                                                              "Expression too deeply nested", 1001),
-        Leaf_<CUnknownException, CParserException>("9009", PARSER, ERR_UNKNOWN, "Unknown exception", 0),
+        Leaf_<CUnknownException, CParserException>("9009", PARSER, COrvaneParserException::ERR_UNKNOWN,
+                                                   "Unknown exception", 0),
     };
 }
 
@@ -248,7 +265,7 @@ TEST_P(LeafTest, CaughtByLeafFamilyAndRootOnly)
 TEST_P(LeafTest, CopiesReportTheSame)
 {
     const SLeafCase& c = GetParam();
-    ExceptionNumbers number{};
+    COrvaneParserException::ExceptionNumbers number{};
     std::string message;
     long position = -1;
 
@@ -296,10 +313,16 @@ TEST(ExceptionHierarchy, IsNotAStandardException)
     static_assert(!std::is_base_of_v<std::exception, COrvaneParserException>);
     static_assert(!std::is_default_constructible_v<COrvaneParserException>);
     static_assert(!std::is_default_constructible_v<CDivisionByZeroException>);
+    // Nothing turns into an error by conversion: the leaves' constructors are explicit.
+    static_assert(!std::is_convertible_v<int, CDivisionByZeroException>);
+    static_assert(!std::is_convertible_v<int, CExpressionTooDeepException>);
+    static_assert(std::is_constructible_v<CDivisionByZeroException, int>);
     static_assert(std::has_virtual_destructor_v<COrvaneParserException>);
     // Only leaves can be built: the root and the families have protected constructors.
-    static_assert(!std::is_constructible_v<COrvaneParserException, ExceptionNumbers, std::string, int>);
-    static_assert(!std::is_constructible_v<CMathematicException, ExceptionNumbers, std::string, int>);
+    static_assert(!std::is_constructible_v<COrvaneParserException, COrvaneParserException::ExceptionNumbers,
+                                           std::string, int>);
+    static_assert(!std::is_constructible_v<CMathematicException, COrvaneParserException::ExceptionNumbers,
+                                           std::string, int>);
 
     bool caughtAsStandard = false;
     bool caughtAsRoot = false;
@@ -391,16 +414,16 @@ TEST(ExceptionCopies, AssignmentAcrossLeavesThroughTheRoot)
     CUndefinedVariableException undefined("abc", 9);
     COrvaneParserException& target = division;
     target = undefined;
-    EXPECT_EQ(target.GetExceptionNumber(), ERR_UNDEFINED_VARIABLE);
+    EXPECT_EQ(target.GetExceptionNumber(), COrvaneParserException::ERR_UNDEFINED_VARIABLE);
     EXPECT_EQ(target.GetMessage(), "Undefined variable 'abc'");
     EXPECT_EQ(target.GetErrorPos(), 9);
     // The source is untouched.
-    EXPECT_EQ(undefined.GetExceptionNumber(), ERR_UNDEFINED_VARIABLE);
+    EXPECT_EQ(undefined.GetExceptionNumber(), COrvaneParserException::ERR_UNDEFINED_VARIABLE);
     EXPECT_EQ(undefined.GetErrorPos(), 9);
 
     CMathematicException family = CNMustBePositiveException(4);
     family = CPMustBePositiveException(5);
-    EXPECT_EQ(family.GetExceptionNumber(), ERR_P_MUST_BE_POSITIVE);
+    EXPECT_EQ(family.GetExceptionNumber(), COrvaneParserException::ERR_P_MUST_BE_POSITIVE);
     EXPECT_EQ(family.GetMessage(), "'p' must be positive");
     EXPECT_EQ(family.GetErrorPos(), 5);
 }

@@ -1,17 +1,14 @@
-// The shared library exports its interface and nothing else: every defined
-// dynamic symbol (nm -D, demangled) belongs to COrvaneParser, AnswerItem or a
-// class of the error hierarchy, or is an instantiation of a standard library
-// template. Also checks the soname and that only the standard libraries are
-// needed.
+// The shared library exports its interface and nothing else: the defined
+// dynamic symbols (nm -D, demangled), instantiations of the standard library's
+// templates aside, are exactly the list below, so that no private member
+// function is exported and every public one is. Also checks the soname and
+// that only the standard libraries are needed.
 //
-// Environment: ORVANE_LIBRARY, the built libOrvaneParser.so; ORVANE_INCLUDE_DIR,
-// the directory holding OrvaneParser/*.h, whose exported classes are the
-// interface.
+// Environment: ORVANE_LIBRARY, the built libOrvaneParser.so.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -55,31 +52,6 @@ std::vector<std::string> Lines(const std::string& text)
         if (!line.empty())
             lines.push_back(line);
     return lines;
-}
-
-// The classes the public headers declare as exported.
-std::set<std::string> InterfaceClasses(const std::string& includeDir)
-{
-    std::set<std::string> classes;
-    const std::regex exported(R"(^\s*class\s+ORVANEPARSER_API\s+(\w+))");
-    const std::regex declared(R"(^\s*ORVANEPARSER_DECLARE_(LEAF|FAMILY)\((\w+))");
-    for (const char* header : {"/OrvaneParser/OrvaneParser.h", "/OrvaneParser/OrvaneParserExceptions.h"})
-    {
-        std::ifstream in(includeDir + header);
-        EXPECT_TRUE(in.good()) << includeDir + header;
-        std::string line;
-        std::smatch match;
-        while (std::getline(in, line))
-        {
-            if (!line.empty() && line.back() == '\\')
-                continue; // inside a macro definition
-            if (std::regex_search(line, match, exported))
-                classes.insert(match[1]);
-            else if (std::regex_search(line, match, declared))
-                classes.insert(match[2]);
-        }
-    }
-    return classes;
 }
 
 // The entity a demangled symbol defines: for "void std::deque<A>::f<B>(B&&)"
@@ -131,28 +103,100 @@ std::string OuterScope(const std::string& entity)
     return entity.substr(0, end);
 }
 
-TEST(ExportedSymbols, OnlyTheInterface)
+const std::string kString = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >";
+
+// The symbols of a class: its constructors, copy operations and destructor,
+// and, for a class with virtual functions, its type information and virtual
+// table.
+void AddClass(std::set<std::string>& symbols, const std::string& name,
+              const std::vector<std::string>& constructors, bool bAssignable, bool bPolymorphic)
+{
+    for (const std::string& parameters : constructors)
+        symbols.insert(name + "::" + name + "(" + parameters + ")");
+    symbols.insert(name + "::" + name + "(" + name + " const&)");
+    if (bAssignable)
+        symbols.insert(name + "::operator=(" + name + " const&)");
+    symbols.insert(name + "::~" + name + "()");
+    if (bPolymorphic)
+    {
+        symbols.insert("typeinfo for " + name);
+        symbols.insert("typeinfo name for " + name);
+        symbols.insert("vtable for " + name);
+    }
+}
+
+// What the library exports of its own.
+std::set<std::string> ExpectedSymbols()
+{
+    std::set<std::string> symbols;
+
+    AddClass(symbols, "COrvaneParser", {""}, false, true);
+    for (const char* member : {"Evaluate(", "ResetParserMembers("})
+        symbols.insert(std::string("COrvaneParser::") + member + kString + " const&)");
+    for (const char* member :
+         {"GetAnswersHistory()", "GetVariables[abi:cxx11]()", "GetFunctions[abi:cxx11]()",
+          "ResetAnswersHistory()", "ResetVariables()", "ResetFunctions()", "HasWarning()",
+          "GetWarningMsg[abi:cxx11]()", "GetVersion[abi:cxx11]()", "GetIgnoredInput(long&, long&) const"})
+        symbols.insert(std::string("COrvaneParser::") + member);
+
+    AddClass(symbols, "AnswerItem", {""}, true, false);
+
+    const std::string kNumberMessagePosition =
+        "COrvaneParserException::ExceptionNumbers, " + kString + " const&, int";
+    AddClass(symbols, "COrvaneParserException", {kNumberMessagePosition}, true, true);
+    for (const char* member : {"GetExceptionNumber()", "GetMessage[abi:cxx11]()", "GetErrorPos()"})
+        symbols.insert(std::string("COrvaneParserException::") + member);
+    for (const char* family :
+         {"CSyntaxException", "CMathematicException", "CFunctionException", "CParameterException",
+          "CVariableException", "CDomainException", "CParserException"})
+        AddClass(symbols, family, {kNumberMessagePosition}, true, true);
+
+    const std::string kNamePosition = kString + " const&, int";
+    const std::pair<const char*, std::string> leaves[] = {
+        {"CUnexpectedCharacterException", "char, int"},
+        {"CPeriodUnexpectedException", "int"},
+        {"CClosingParenthesisExpectedException", "int"},
+        {"CMathematicExpressionExpectedException", "int"},
+        {"CDivisionByZeroException", "int"},
+        {"CNMustBePositiveException", "int"},
+        {"CPMustBePositiveException", "int"},
+        {"CPMustBeSmallerThanNException", "int"},
+        {"CFactorialDefForPositiveIntsException", "int"},
+        {"CParameterOutOfRangeException", "int"},
+        {"CMathParameterMustBePositiveException", "int"},
+        {"CMathParameterMustBeAnIntegerException", "int"},
+        {"CUnknownFunctionCalledException", kNamePosition},
+        {"CImplicitMultiplicationException", kNamePosition},
+        {"CIllegalUseOfFonctionNameException", kNamePosition},
+        {"CTooFewParametersException", "int"},
+        {"CTooManyParametersException", "int"},
+        {"CConstantAssignationException", kNamePosition},
+        {"CLiteralAssignationException", "int"},
+        {"CUndefinedVariableException", kNamePosition},
+        {"CAnswerRequestedNotFoundException", "int"},
+        {"CDomParameterMustBePositiveException", "int"},
+        {"CDomParameterMustBeAnIntegerException", "int"},
+        {"CDomParametersMustBePositiveException", "int"},
+        {"CDomParametersMustBeIntegersException", "int"},
+        {"CFunctionNotSupportedException", kNamePosition},
+        {"CExpressionTooDeepException", "int"},
+        {"CUnknownException", "int"},
+    };
+    for (const auto& [leaf, parameters] : leaves)
+        AddClass(symbols, leaf, {parameters}, true, true);
+    return symbols;
+}
+
+TEST(ExportedSymbols, ExactlyTheInterface)
 {
     const std::string library = Env("ORVANE_LIBRARY");
-    const std::string includeDir = Env("ORVANE_INCLUDE_DIR");
     ASSERT_FALSE(library.empty()) << "ORVANE_LIBRARY not set";
-    ASSERT_FALSE(includeDir.empty()) << "ORVANE_INCLUDE_DIR not set";
-
-    std::set<std::string> allowed = InterfaceClasses(includeDir);
-    // The headers' classes: the engine, its record, the root, 7 families, 28 leaves.
-    ASSERT_EQ(allowed.size(), 2u + 1u + 7u + 28u);
-    ASSERT_TRUE(allowed.count("COrvaneParser") && allowed.count("AnswerItem") &&
-                allowed.count("COrvaneParserException") && allowed.count("CParserException") &&
-                allowed.count("CExpressionTooDeepException"));
-    allowed.insert("std");       // instantiations of the standard library's templates
-    allowed.insert("__gnu_cxx"); // and of its extensions
-    // Symbols the linker defines in every shared object.
+    // Symbols the linker may define in every shared object.
     const std::set<std::string> linkerSymbols = {"_edata", "_end", "__bss_start", "_init", "_fini"};
 
     const std::vector<std::string> lines = Lines(RunCommand("nm -D --defined-only -C '" + library + "'"));
     ASSERT_FALSE(lines.empty());
-    std::set<std::string> seenClasses;
-    std::vector<std::string> offenders;
+    std::set<std::string> exported;
     for (const std::string& line : lines)
     {
         // "<address> <type> <demangled name>"
@@ -160,27 +204,23 @@ TEST(ExportedSymbols, OnlyTheInterface)
         const std::size_t second = line.find(' ', first + 1);
         ASSERT_NE(second, std::string::npos) << line;
         const std::string symbol = line.substr(second + 1);
-        if (linkerSymbols.count(symbol))
-            continue;
         const std::string scope = OuterScope(Entity(symbol));
-        if (allowed.count(scope))
-            seenClasses.insert(scope);
-        else
-            offenders.push_back(line);
+        if (!linkerSymbols.count(symbol) && scope != "std" && scope != "__gnu_cxx")
+            exported.insert(symbol);
     }
-    std::string report;
-    for (const std::string& offender : offenders)
-        report += "  " + offender + "\n";
-    EXPECT_TRUE(offenders.empty()) << "symbols outside the interface:\n" << report;
 
-    // And the interface is there: the engine, its record and every error class.
-    for (const std::string& name : allowed)
-    {
-        if (name != "std" && name != "__gnu_cxx")
-        {
-            EXPECT_TRUE(seenClasses.count(name)) << name << " exports nothing";
-        }
-    }
+    const std::set<std::string> expected = ExpectedSymbols();
+    // 36 error classes of 7 symbols, 3 accessors of the root; the engine's 18
+    // and its record's 4.
+    ASSERT_EQ(expected.size(), 36u * 7 + 3 + 18 + 4);
+    std::string report;
+    for (const std::string& symbol : exported)
+        if (!expected.count(symbol))
+            report += "  exported, not in the list: " + symbol + "\n";
+    for (const std::string& symbol : expected)
+        if (!exported.count(symbol))
+            report += "  in the list, not exported: " + symbol + "\n";
+    EXPECT_TRUE(report.empty()) << report;
 }
 
 TEST(ExportedSymbols, EntityParsing)
@@ -229,7 +269,7 @@ TEST(ExportedSymbols, SonameAndDependencies)
         else if (key == "NEEDED")
             needed.push_back(value);
     }
-    EXPECT_EQ(soname, "libOrvaneParser.so.3");
+    EXPECT_EQ(soname, "libOrvaneParser.so.4");
     // The standard libraries only (and the sanitizers' run-times in that build).
     const std::regex standard(
         R"(^(libstdc\+\+|libm|libc|libgcc_s|ld-linux[-\w]*|libasan|libubsan)\.so(\.\d+)*$)");

@@ -1,39 +1,9 @@
 // The tokenizer, seen from inside: token kinds, values, the read position and
-// the end flag after each call. Linked against the static twin of the library,
-// the only build in which COrvaneParserTestAccess reaches the private state.
+// the end flag after each call, reached through EngineInternals.h.
+#include "EngineInternals.h"
 #include "EngineTestSupport.h"
 
 #include <vector>
-
-// Befriended by COrvaneParser; exists only in this test.
-class COrvaneParserTestAccess
-{
-public:
-    explicit COrvaneParserTestAccess(COrvaneParser& parser) : m_parser(parser) {}
-
-    TokenValue GetToken() { return m_parser.GetToken(); }
-    bool StepIndexForward() { return m_parser.StepIndexForward(); }
-
-    TokenValue CurrentToken() const { return m_parser.m_CurrTok; }
-    long Index() const { return m_parser.m_lIndex; }
-    bool AtEnd() const { return m_parser.m_bEndOfExpression; }
-    double NumberValue() const { return m_parser.m_dNumberValue; }
-    const std::string& Name() const { return m_parser.m_strName; }
-    const std::string& Expression() const { return m_parser.m_strExpression; }
-
-    // Poisons the transient state so that a reset is seen to happen.
-    void Scribble()
-    {
-        m_parser.m_CurrTok = TOKEN_NAME;
-        m_parser.m_lIndex = 77;
-        m_parser.m_bEndOfExpression = true;
-        m_parser.m_dNumberValue = 5.5;
-        m_parser.m_strName = "junk";
-    }
-
-private:
-    COrvaneParser& m_parser;
-};
 
 namespace
 {
@@ -69,7 +39,7 @@ TEST_P(TokenSequenceTest, KindsPositionsAndEndFlag)
 {
     const STokenCase& c = GetParam();
     COrvaneParser parser;
-    COrvaneParserTestAccess access(parser);
+    OrvaneTest::CEngineInternals access(parser);
     parser.ResetParserMembers(c.strExpression);
     for (std::size_t i = 0; i < c.steps.size(); ++i)
     {
@@ -166,7 +136,7 @@ TEST(TokenValues, OperatorsAreTheirSignedCharacterCodes)
 TEST(Tokenizer, OtherKindKeepsItsValue)
 {
     COrvaneParser parser;
-    COrvaneParserTestAccess access(parser);
+    OrvaneTest::CEngineInternals access(parser);
     parser.ResetParserMembers("ab 5 cd");
     EXPECT_EQ(access.GetToken(), TOKEN_NAME);
     EXPECT_EQ(access.GetToken(), TOKEN_NUMBER);
@@ -180,7 +150,7 @@ TEST(Tokenizer, OtherKindKeepsItsValue)
 TEST(Tokenizer, StepIndexForwardSetsTheEndFlagPastTheLastCharacter)
 {
     COrvaneParser parser;
-    COrvaneParserTestAccess access(parser);
+    OrvaneTest::CEngineInternals access(parser);
     parser.ResetParserMembers("ab");
     EXPECT_FALSE(access.StepIndexForward());
     EXPECT_EQ(access.Index(), 1);
@@ -214,7 +184,7 @@ TEST_P(TokenErrorTest, ErrorPositionAndLeftoverState)
 {
     const STokenError& c = GetParam();
     COrvaneParser parser;
-    COrvaneParserTestAccess access(parser);
+    OrvaneTest::CEngineInternals access(parser);
     parser.ResetParserMembers(c.strExpression);
     for (int i = 0; i < c.iTokensBefore; ++i)
         access.GetToken();
@@ -254,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, TokenErrorTest, ::testing::ValuesIn(kTokenError
 TEST(ResetParserMembers, RestoresTheStartingTransientState)
 {
     COrvaneParser parser;
-    COrvaneParserTestAccess access(parser);
+    OrvaneTest::CEngineInternals access(parser);
     EXPECT_DOUBLE_EQ(parser.Evaluate("0^0"), 1.0);
     ASSERT_TRUE(parser.HasWarning());
     access.Scribble();
@@ -274,7 +244,7 @@ TEST(ResetParserMembers, RestoresTheStartingTransientState)
 TEST(Evaluate, StartsFromAFreshTransientState)
 {
     COrvaneParser parser;
-    COrvaneParserTestAccess access(parser);
+    OrvaneTest::CEngineInternals access(parser);
     access.Scribble();
     EXPECT_TRUE(SameDouble(parser.Evaluate("7"), 7));
     EXPECT_EQ(access.Expression(), "7");
@@ -302,7 +272,7 @@ TEST(Evaluate, StopsReadingAtTheFirstTokenNoLevelTakes)
     for (const auto& c : cases)
     {
         COrvaneParser parser;
-        COrvaneParserTestAccess access(parser);
+        OrvaneTest::CEngineInternals access(parser);
         parser.Evaluate(c.expression);
         EXPECT_EQ(access.Index(), c.lIndex) << c.expression;
         EXPECT_EQ(access.CurrentToken(), c.last) << c.expression;

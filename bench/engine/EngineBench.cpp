@@ -9,7 +9,8 @@
 //
 // After the run the program prints the ratios:
 //   Corpus: Evaluate/floor and muparser/floor, time per expression;
-//   Flat sum of 2 MB: Evaluate/floor as throughput (bytes per second).
+//   Flat sum of 2 MB: Evaluate/floor as throughput (bytes per second);
+// and the stack that one level of nesting takes, for each form of nesting.
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
@@ -21,10 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <pthread.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace
@@ -69,7 +73,8 @@ const std::vector<std::string>& Corpus()
 // 1+1+...+1 of 2 MiB less one byte: 1,048,576 ones.
 const std::string& FlatSum()
 {
-    static const std::string strSum = [] {
+    static const std::string strSum = []
+    {
         const std::size_t nOnes = 1024 * 1024;
         std::string str;
         str.reserve(2 * nOnes);
@@ -273,7 +278,8 @@ public:
             if (run.error_occurred || run.iterations == 0 ||
                 (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
-            const double dSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double dSeconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string strName = run.run_name.function_name;
             auto it = m_mapSeconds.find(strName);
             if (it == m_mapSeconds.end() || dSeconds < it->second)
@@ -305,6 +311,111 @@ void PrintRatio(const char* pszWhat, double dRatio, const char* pszGoal)
         std::printf("%-44s = %5.2f   %s\n", pszWhat, dRatio, pszGoal);
 }
 
+// ---- Stack per level of nesting
+
+std::string Repeat(const std::string& strPiece, int iCount)
+{
+    std::string str;
+    for (int i = 0; i < iCount; ++i)
+        str += strPiece;
+    return str;
+}
+
+// Bytes of stack that evaluating the text touches, beyond the thread's start:
+// the evaluation runs on a thread whose stack is painted beforehand, and the
+// deepest byte no longer holding the paint marks the extent.
+std::size_t TouchedStack(const std::string& strExpression)
+{
+    const std::size_t nSize = 32u << 20;
+    const unsigned char kPaint = 0xA5;
+    void* pStack = mmap(nullptr, nSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pStack == MAP_FAILED)
+        return 0;
+    std::memset(pStack, kPaint, nSize);
+    struct SJob
+    {
+        const std::string* pExpression;
+    } job{&strExpression};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, pStack, nSize);
+    pthread_t thread;
+    const auto run = [](void* p) -> void*
+    {
+        COrvaneParser parser;
+        parser.Evaluate("1"); // an answer for Ans(1)
+        try
+        {
+            benchmark::DoNotOptimize(parser.Evaluate(*static_cast<SJob*>(p)->pExpression));
+        }
+        catch (COrvaneParserException&)
+        {
+            // nested sum and product end in an error; the stack is what counts
+        }
+        return nullptr;
+    };
+    std::size_t nTouched = 0;
+    if (pthread_create(&thread, &attr, run, &job) == 0)
+    {
+        pthread_join(thread, nullptr);
+        const unsigned char* pLow = static_cast<const unsigned char*>(pStack);
+        std::size_t i = 0;
+        while (i < nSize && pLow[i] == kPaint)
+            ++i;
+        nTouched = nSize - i;
+    }
+    pthread_attr_destroy(&attr);
+    munmap(pStack, nSize);
+    return nTouched;
+}
+
+struct SNestingForm
+{
+    const char* pszName;
+    std::function<std::string(int)> build; // the form nested the given number of levels
+};
+
+// "name(" with the nesting in parameter iArgument of iCount, the others 1.
+SNestingForm CallForm(const char* pszName, const std::string& strFunction, int iCount, int iArgument)
+{
+    return {pszName, [=](int n)
+            {
+                return Repeat(strFunction + "(" + Repeat("1,", iArgument - 1), n) + "1" +
+                       Repeat(Repeat(",1", iCount - iArgument) + ")", n);
+            }};
+}
+
+const std::vector<SNestingForm>& NestingForms()
+{
+    static const std::vector<SNestingForm> forms = {
+        {"(", [](int n) { return Repeat("(", n) + "1" + Repeat(")", n); }},
+        CallForm("abs(x)", "abs", 1, 1),
+        CallForm("Ans(x)", "Ans", 1, 1),
+        CallForm("nCp(x,1)", "nCp", 2, 1),
+        CallForm("nCp(1,x)", "nCp", 2, 2),
+        CallForm("sum(x,1,1,1)", "sum", 4, 1),
+        CallForm("sum(1,x,1,1)", "sum", 4, 2),
+        CallForm("product(1,1,x,1)", "product", 4, 3),
+        CallForm("product(1,1,1,x)", "product", 4, 4),
+        {"x=", [](int n) { return Repeat("x=", n) + "1"; }},
+        {"(abs(x))", [](int n) { return Repeat("(abs(", n / 2) + "1" + Repeat("))", n / 2); }},
+        {"(y=x)", [](int n) { return Repeat("(y=", n / 2) + "1" + Repeat(")", n / 2); }},
+    };
+    return forms;
+}
+
+// The stack of the 1,000th level over the 500th, per level.
+void PrintStackPerLevel()
+{
+    std::printf("\nStack per level of nesting (bytes, levels 501 to 1,000):\n");
+    for (const SNestingForm& form : NestingForms())
+    {
+        const std::size_t nDeep = TouchedStack(form.build(1000));
+        const std::size_t nHalf = TouchedStack(form.build(500));
+        std::printf("  %-20s %6.0f\n", form.pszName, (static_cast<double>(nDeep) - nHalf) / 500);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,11 +430,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::printf("\nRatios (best run of each):\n");
-    PrintRatio("corpus time per expression, Evaluate/floor", reporter.Ratio("Corpus_Evaluate", "Corpus_Floor"),
-               "(aim 3, at most 4)");
-    PrintRatio("corpus time per expression, muparser/floor", reporter.Ratio("Corpus_muparser", "Corpus_Floor"),
-               "");
+    PrintRatio("corpus time per expression, Evaluate/floor",
+               reporter.Ratio("Corpus_Evaluate", "Corpus_Floor"), "(at most 3.5)");
+    PrintRatio("corpus time per expression, muparser/floor",
+               reporter.Ratio("Corpus_muparser", "Corpus_Floor"), "");
     const double dFlat = reporter.Ratio("FlatSum_Evaluate", "FlatSum_Floor");
-    PrintRatio("flat sum throughput, Evaluate/floor", dFlat > 0 ? 1 / dFlat : -1, "(aim 0.5, at least 0.33)");
+    PrintRatio("flat sum throughput, Evaluate/floor", dFlat > 0 ? 1 / dFlat : -1, "(at least 0.5)");
+    PrintStackPerLevel();
     return 0;
 }

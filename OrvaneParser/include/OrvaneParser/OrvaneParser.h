@@ -14,7 +14,17 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The members that only the library itself calls are not exported, although
+// the class is (its type information and virtual table must be, so that a
+// program can catch, derive and compare types across the library boundary).
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(ORVANEPARSER_STATIC)
+#define ORVANEPARSER_LOCAL __attribute__((visibility("hidden")))
+#else
+#define ORVANEPARSER_LOCAL
+#endif
 
 // Token kinds. An operator's value is its character's code as a signed byte.
 enum TokenValue
@@ -80,8 +90,6 @@ public:
     bool GetIgnoredInput(long& lPos, long& lLength) const;
 
 private:
-    friend class COrvaneParserTestAccess; // defined only by the engine's own tests
-
     // One operand of a chain of right-grouping operators, kept until the
     // chain is folded from its right end.
     struct SChainLink
@@ -91,61 +99,60 @@ private:
     };
 
     // Tokenizer
-    TokenValue GetToken();
-    bool StepIndexForward();
-    void ScanNumber(long lStart);
-    void ScanName(long lStart);
+    ORVANEPARSER_LOCAL TokenValue GetToken();
+    ORVANEPARSER_LOCAL bool StepIndexForward();
+    ORVANEPARSER_LOCAL void ScanNumber(long lStart);
+    ORVANEPARSER_LOCAL void ScanName(long lStart);
 
     // Grammar
-    double Level_1();
-    double Level_2();
-    double Level_3();
-    double Level_4();
-    double Level_5();
-    double Primary();
-    double PrimaryOperand();
-    double Parenthesized();
-    void EnterNesting();
-    void NoteUnusedTail();
-    double pow(double x, double y);
-    double ffactor(double x);
+    ORVANEPARSER_LOCAL double Level_1();
+    ORVANEPARSER_LOCAL double Level_2();
+    ORVANEPARSER_LOCAL double Level_3();
+    ORVANEPARSER_LOCAL double Level_4();
+    ORVANEPARSER_LOCAL double Level_5();
+    ORVANEPARSER_LOCAL double Primary();
+    ORVANEPARSER_LOCAL double PrimaryOperand();
+    ORVANEPARSER_LOCAL double Parenthesized();
+    ORVANEPARSER_LOCAL void EnterNesting();
+    ORVANEPARSER_LOCAL void NoteUnusedTail();
+    ORVANEPARSER_LOCAL double pow(double x, double y);
+    ORVANEPARSER_LOCAL double ffactor(double x);
 
     // Names, assignment and calls
-    double NameOperand();
-    double Assignment(const std::string& name);
-    double FunctionCall(const std::string& name, int iFunction);
-    void ParseParameters(int iCount, double* pdParameters);
-    double CallFunction(int iFunction, const double* p);
+    ORVANEPARSER_LOCAL double NameOperand();
+    ORVANEPARSER_LOCAL double Assignment(std::string_view name);
+    ORVANEPARSER_LOCAL double FunctionCall(int iFunction);
+    ORVANEPARSER_LOCAL double CallFunction(int iFunction, const double* p);
 
     // State
-    AnswerItem Ans(double n);
-    const AnswerItem& AnswerAt(double n);
+    ORVANEPARSER_LOCAL AnswerItem Ans(double n);
+    ORVANEPARSER_LOCAL const AnswerItem& AnswerAt(double n);
 
     // Mathematical functions
-    double nCp(double n, double p);
-    double nAp(double n, double p);
-    void CheckCombinationArguments(double n, double p);
-    double abs(double x);
-    double cos(double x);
-    double sin(double x);
-    double tan(double x);
-    double cosh(double x);
-    double sinh(double x);
-    double tanh(double x);
-    double Acos(double x);
-    double Asin(double x);
-    double Atan(double x);
-    void CheckUnitRange(double x);
-    double deg(double x);
-    double rad(double x);
-    double exp(double x);
-    double ln(double x);
-    double log(double x);
-    double logn(double x, double n);
-    double sqrt(double x);
-    double sqrtn(double x, double n);
-    double sum(std::string expression, std::string variable, double low, double high);
-    double product(std::string expression, std::string variable, double low, double high);
+    ORVANEPARSER_LOCAL double nCp(double n, double p);
+    ORVANEPARSER_LOCAL double nAp(double n, double p);
+    ORVANEPARSER_LOCAL void CheckCombinationArguments(double n, double p);
+    ORVANEPARSER_LOCAL double abs(double x);
+    ORVANEPARSER_LOCAL double cos(double x);
+    ORVANEPARSER_LOCAL double sin(double x);
+    ORVANEPARSER_LOCAL double tan(double x);
+    ORVANEPARSER_LOCAL double cosh(double x);
+    ORVANEPARSER_LOCAL double sinh(double x);
+    ORVANEPARSER_LOCAL double tanh(double x);
+    ORVANEPARSER_LOCAL double Acos(double x);
+    ORVANEPARSER_LOCAL double Asin(double x);
+    ORVANEPARSER_LOCAL double Atan(double x);
+    ORVANEPARSER_LOCAL void CheckUnitRange(double x);
+    ORVANEPARSER_LOCAL double deg(double x);
+    ORVANEPARSER_LOCAL double rad(double x);
+    ORVANEPARSER_LOCAL double exp(double x);
+    ORVANEPARSER_LOCAL double ln(double x);
+    ORVANEPARSER_LOCAL double log(double x);
+    ORVANEPARSER_LOCAL double logn(double x, double n);
+    ORVANEPARSER_LOCAL double sqrt(double x);
+    ORVANEPARSER_LOCAL double sqrtn(double x, double n);
+    ORVANEPARSER_LOCAL double sum(std::string expression, std::string variable, double low, double high);
+    ORVANEPARSER_LOCAL double product(std::string expression, std::string variable, double low, double high);
 
     double m_dPi;
     double m_dE;
@@ -173,5 +180,7 @@ private:
     long m_lIgnoredPos;
     long m_lIgnoredLength;
 };
+
+#undef ORVANEPARSER_LOCAL
 
 #endif // ORVANEPARSER_ORVANEPARSER_H

@@ -8,7 +8,8 @@
 #define ORVANEPARSER_ORVANEPARSEREXCEPTIONS_H
 
 // Symbol visibility: the library is built with hidden visibility; only what
-// carries ORVANEPARSER_API is exported.
+// carries ORVANEPARSER_API is exported. The library's build defines
+// ORVANEPARSER_BUILDING; a static build defines ORVANEPARSER_STATIC.
 #ifndef ORVANEPARSER_API
 #if defined(ORVANEPARSER_STATIC)
 #define ORVANEPARSER_API
@@ -85,13 +86,6 @@ private:
     long m_lErrorPos;
 };
 
-// The error numbers can also be named without the class, as in a switch over
-// GetExceptionNumber().
-using ExceptionNumbers = COrvaneParserException::ExceptionNumbers;
-#if __cplusplus >= 202002L
-using enum COrvaneParserException::ExceptionNumbers;
-#endif
-
 // The seven families. Their constructors are protected: only leaves are thrown.
 #define ORVANEPARSER_DECLARE_FAMILY(Family)                                                        \
     class ORVANEPARSER_API Family : public COrvaneParserException                                  \
@@ -116,12 +110,13 @@ ORVANEPARSER_DECLARE_FAMILY(CParserException);
 #undef ORVANEPARSER_DECLARE_FAMILY
 
 // A leaf: one public constructor taking the arguments of its message and the
-// position; number and message are the leaf's own.
+// position; number and message are the leaf's own. The constructor is explicit,
+// so that no number or text turns into an error by conversion.
 #define ORVANEPARSER_DECLARE_LEAF(Leaf, Family, ...)                                               \
     class ORVANEPARSER_API Leaf : public Family                                                    \
     {                                                                                              \
     public:                                                                                        \
-        Leaf(__VA_ARGS__);                                                                         \
+        explicit Leaf(__VA_ARGS__);                                                                \
         Leaf(const Leaf& other);                                                                   \
         Leaf& operator=(const Leaf& other);                                                        \
         ~Leaf() override;                                                                          \

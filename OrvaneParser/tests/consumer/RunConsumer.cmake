@@ -1,4 +1,4 @@
-# Configures, builds and runs the consumer program against the built library.
+# Configures, builds and runs the consumer programs against the built library.
 # Variables: SOURCE_DIR BINARY_DIR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS
 # INCLUDE_DIR LIBRARY.
 file(REMOVE_RECURSE "${BINARY_DIR}")
@@ -18,7 +18,9 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" RESULT_VARIAB
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "building the consumer failed")
 endif()
-execute_process(COMMAND "${BINARY_DIR}/consumer" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the consumer failed: ${result}")
-endif()
+foreach(standard 17 20 23)
+  execute_process(COMMAND "${BINARY_DIR}/consumer${standard}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the consumer built as C++${standard} failed: ${result}")
+  endif()
+endforeach()

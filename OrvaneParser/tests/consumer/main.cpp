@@ -1,10 +1,22 @@
 // Evaluates a few expressions as a calculator would and reports by its exit
-// status whether the library behaved.
+// status whether the library behaved. Built as C++17, C++20 and C++23.
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
 #include <cstdio>
 #include <string>
+
+// The program's own names at global scope: the engine's headers must leave
+// these free, whatever the standard.
+enum EProgramStatus
+{
+    ERR_UNKNOWN = 1,
+    ERR_DIVISION_BY_ZERO = 2
+};
+struct ExceptionNumbers
+{
+    int iCount;
+};
 
 static int s_iFailures = 0;
 
@@ -32,10 +44,33 @@ int main()
     }
     catch (CMathematicException e)
     {
-        bCaught = e.GetExceptionNumber() == COrvaneParserException::ERR_DIVISION_BY_ZERO && e.GetErrorPos() == 3 &&
-                  e.GetMessage() == "Division by 0";
+        bCaught = e.GetExceptionNumber() == COrvaneParserException::ERR_DIVISION_BY_ZERO &&
+                  e.GetErrorPos() == 3 && e.GetMessage() == "Division by 0";
     }
     Check(bCaught, "1/0 caught as CMathematicException");
+
+    // The error numbers by their class's name, in a switch.
+    ExceptionNumbers seen = {0};
+    for (const char* pszExpression : {"5/0", "7%0"})
+    {
+        try
+        {
+            parser.Evaluate(pszExpression);
+        }
+        catch (COrvaneParserException& e)
+        {
+            switch (e.GetExceptionNumber())
+            {
+            case COrvaneParserException::ERR_DIVISION_BY_ZERO:
+                ++seen.iCount;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    Check(seen.iCount == 2 && ERR_DIVISION_BY_ZERO == 2 && ERR_UNKNOWN == 1,
+          "two divisions by zero in a switch");
 
     bCaught = false;
     try
