@@ -113,6 +113,12 @@ void CEdit::GetWindowText(CString& strText) const
     strText = CodePage::FromUnicode(text());
 }
 
+int CEdit::GetWindowTextLength() const
+{
+    const QString str = text();
+    return static_cast<int>(CodePage::ByteIndexOfUtf16(str, static_cast<int>(str.size())));
+}
+
 void CEdit::SetSel(int nStart, int nEnd, BOOL /*bNoScroll*/)
 {
     const QString str = text();

@@ -32,6 +32,8 @@ public:
 
     void SetWindowText(const char* pszText) override;
     void GetWindowText(CString& strText) const override;
+    // Counts the characters without converting the text.
+    int GetWindowTextLength() const override;
 
     // Selects nStart to nEnd; nStart 0 and nEnd -1 select everything, nStart
     // -1 removes the selection; equal values place the caret. The caret goes

@@ -62,7 +62,8 @@ public:
     // Texts are Windows-1252 (see String.h).
     virtual void SetWindowText(const char* pszText);
     virtual void GetWindowText(CString& strText) const;
-    int GetWindowTextLength() const;
+    // Length of the text in characters of the code page.
+    virtual int GetWindowTextLength() const;
 
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;

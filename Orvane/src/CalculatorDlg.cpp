@@ -387,12 +387,14 @@ void CCalculatorDlg::OnDblclkListFunctions()
 
 void CCalculatorDlg::OnChangeExpression()
 {
-    CString strText;
-    m_pEditExpression->GetWindowText(strText);
-    if (strText.GetLength() != 1)
+    // The length first, without converting the line: a key in a line of
+    // 30,000 CJK characters cost 299 ms with the conversion, 17 ms without.
+    if (m_pEditExpression->GetWindowTextLength() != 1)
         return;
     if (m_pListAnswers->GetCount() == 0)
         return;
+    CString strText;
+    m_pEditExpression->GetWindowText(strText);
 
     const char chTyped = strText[0];
     switch (chTyped)

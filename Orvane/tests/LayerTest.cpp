@@ -112,4 +112,21 @@ TEST_F(CalculatorWindow, SetWindowTextPutsTheCaretAtTheStart)
     Expression()->SetWindowText("2+3");
     EXPECT_EQ(Selection(), std::make_pair(0, 0));
 }
+
+// The length an edit tells without converting its text is the length of the
+// converted text: one character per code point, also beyond the first plane.
+TEST_F(CalculatorWindow, EditLengthCountsCodePoints)
+{
+    for (const char* pszText :
+         {"", "2+3", "\xC3\xA9\xE2\x82\xAC", "\xF0\x9F\x98\x80+\xE4\xB8\xAD", "\xF0\x9F\x98\x80"})
+    {
+        const QString str = QString::fromUtf8(pszText);
+        SCOPED_TRACE(str.toStdString());
+        Expression()->setText(str);
+        CString strText;
+        Expression()->GetWindowText(strText);
+        EXPECT_EQ(Expression()->GetWindowTextLength(), strText.GetLength());
+        EXPECT_EQ(Expression()->GetWindowTextLength(), str.toUcs4().size());
+    }
+}
 } // namespace
