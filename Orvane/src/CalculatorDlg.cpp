@@ -7,6 +7,7 @@
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
 #include <charconv>
+#include <deque>
 
 CString ValueText(double dValue)
 {
@@ -387,6 +388,12 @@ void CCalculatorDlg::OnDblclkListFunctions()
 
 void CCalculatorDlg::OnChangeExpression()
 {
+    // A text that the walk through the answers puts in the line was not
+    // typed: it is left as it is. Every other change ends the walk.
+    if (m_bRecalling)
+        return;
+    m_nRecalledAnswer = -1;
+
     // The length first, without converting the line: a key in a line of
     // 30,000 CJK characters cost 299 ms with the conversion, 17 ms without.
     if (m_pEditExpression->GetWindowTextLength() != 1)
@@ -425,4 +432,86 @@ void CCalculatorDlg::OnChangeExpression()
     default:
         break;
     }
+}
+
+BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return CDialog::PreTranslateMessage(pMsg);
+    const bool bControl = GetKeyState(VK_CONTROL) < 0;
+    const bool bShift = GetKeyState(VK_SHIFT) < 0;
+    const bool bAlt = GetKeyState(VK_MENU) < 0;
+    if (bControl || bShift || bAlt)
+        return CDialog::PreTranslateMessage(pMsg);
+    if (pMsg->hwnd == m_pEditExpression && pMsg->wParam == VK_UP)
+    {
+        OnRecallOlderExpression();
+        return TRUE;
+    }
+    if (pMsg->hwnd == m_pEditExpression && pMsg->wParam == VK_DOWN)
+    {
+        OnRecallNewerExpression();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CCalculatorDlg::OnControlNotify(int nID, UINT nCode)
+{
+    // A Calculate or an Erase ends the walk through the answers, though
+    // neither changes the line's text.
+    if (nCode == BN_CLICKED && (nID == IDC_BUTTON_CALCULATE || nID == IDC_BUTTON_ERASE_ANSWERS ||
+                                nID == IDC_BUTTON_ERASE_VARIABLES || nID == IDC_BUTTON_ERASE_FUNCTIONS))
+        m_nRecalledAnswer = -1;
+    return CDialog::OnControlNotify(nID, nCode);
+}
+
+// Up: the expression of the next older answer that differs from the line's
+// text; nothing past the oldest.
+void CCalculatorDlg::OnRecallOlderExpression()
+{
+    const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
+    CString strShown;
+    m_pEditExpression->GetWindowText(strShown);
+    std::size_t nAnswer = static_cast<std::size_t>(m_nRecalledAnswer + 1);
+    while (nAnswer < dqAnswers.size() && dqAnswers[nAnswer].strExpression == strShown.GetString())
+        ++nAnswer;
+    if (nAnswer >= dqAnswers.size())
+        return;
+    if (m_nRecalledAnswer < 0)
+        m_strRecallDraft = m_pEditExpression->text();
+    m_nRecalledAnswer = static_cast<int>(nAnswer);
+    ShowRecalledExpression(CString(dqAnswers[nAnswer].strExpression).ToUnicode());
+}
+
+// Down: the expression of the next newer answer that differs from the line's
+// text; past the newest, the text the line held before the walk.
+void CCalculatorDlg::OnRecallNewerExpression()
+{
+    if (m_nRecalledAnswer < 0)
+        return;
+    const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
+    CString strShown;
+    m_pEditExpression->GetWindowText(strShown);
+    int nAnswer = m_nRecalledAnswer - 1;
+    while (nAnswer >= 0 && dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression == strShown.GetString())
+        --nAnswer;
+    m_nRecalledAnswer = nAnswer;
+    if (nAnswer >= 0)
+        ShowRecalledExpression(
+            CString(dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression).ToUnicode());
+    else
+        ShowRecalledExpression(m_strRecallDraft);
+}
+
+// The line shows the text with the caret at its end and nothing selected; the
+// change is notified as any other is.
+void CCalculatorDlg::ShowRecalledExpression(const QString& strText)
+{
+    m_bRecalling = true;
+    m_pEditExpression->setText(strText);
+    m_bRecalling = false;
+    const int nLength = m_pEditExpression->GetWindowTextLength();
+    m_pEditExpression->SetSel(nLength, nLength);
+    m_pEditExpression->ScrollCaret();
 }

@@ -9,6 +9,8 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <QString>
+
 class CCalculatorDlg : public CDialog
 {
 public:
@@ -28,6 +30,8 @@ protected:
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnPaint() override;
     HCURSOR OnQueryDragIcon() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnControlNotify(int nID, UINT nCode) override;
 
     void OnCalculate();
     void OnAbout();
@@ -43,6 +47,8 @@ protected:
     void OnToggleAnswersView();
     void OnToggleVariablesView();
     void OnChangeExpression();
+    void OnRecallOlderExpression();
+    void OnRecallNewerExpression();
 
     void FillAnswersLists();
     void FillVariablesLists();
@@ -78,6 +84,7 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
+    void ShowRecalledExpression(const QString& strText);
     CString ShowEngineError(const char* pszFormat, COrvaneParserException& e);
 
     // What the panels' lists show, read from m_Parser's containers.
@@ -86,6 +93,13 @@ private:
     CVariableNamesSource m_VariableNames;
     CVariableValuesSource m_VariableValues;
     CFunctionNamesSource m_FunctionNames;
+
+    // The walk of Up and Down through the answers' expressions: the answer
+    // shown (-1: no walk) and the line's text before the walk began, kept as
+    // the line showed it (characters outside the code page included).
+    int m_nRecalledAnswer = -1;
+    QString m_strRecallDraft;
+    bool m_bRecalling = false; // while the walk itself sets the line's text
 };
 
 #endif // ORVANE_CALCULATORDLG_H
