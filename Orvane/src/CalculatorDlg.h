@@ -85,7 +85,6 @@ private:
 
     void InsertListSelection(CListBox* pList);
     void ShowRecalledExpression(const QString& strText);
-    CString ShowEngineError(const char* pszFormat, COrvaneParserException& e);
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;

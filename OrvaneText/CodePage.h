@@ -1,0 +1,30 @@
+// The texts of the two front ends and the engine's code page.
+//
+// The engine reads and writes Windows-1252 (Windows Western), one byte per
+// character. Every code point of a Unicode text becomes exactly one byte: a
+// character that the code page cannot hold becomes '?', never a look-alike.
+// Byte k of an encoded text therefore stands for code point k of the Unicode
+// text, which is how the engine's positions map back to what the user typed.
+#ifndef ORVANETEXT_CODEPAGE_H
+#define ORVANETEXT_CODEPAGE_H
+
+#include <string>
+#include <string_view>
+
+namespace OrvaneText
+{
+
+// One byte per code point; a code point outside the code page becomes '?'.
+std::string ToCodePage(std::u32string_view text);
+// One code point per byte; the five bytes the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the C1 control of the same value.
+std::u32string FromCodePage(std::string_view bytes);
+
+// UTF-8 decoding in which every byte that is not part of a well-formed
+// sequence becomes one U+FFFD, so that it counts as one code point.
+std::u32string DecodeUtf8(std::string_view bytes);
+std::string EncodeUtf8(std::u32string_view text);
+
+} // namespace OrvaneText
+
+#endif // ORVANETEXT_CODEPAGE_H
