@@ -1,6 +1,7 @@
 #include "CalculatorDlg.h"
 
 #include "AboutBoxDlg.h"
+#include "Clipboard.h"
 #include "HelpSheetDlg.h"
 #include "WinApp.h"
 
@@ -370,6 +371,11 @@ BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)
     const bool bControl = GetKeyState(VK_CONTROL) < 0;
     const bool bShift = GetKeyState(VK_SHIFT) < 0;
     const bool bAlt = GetKeyState(VK_MENU) < 0;
+    if (pMsg->wParam == 'C' && bControl && bShift && !bAlt)
+    {
+        OnCopyExactValue();
+        return TRUE;
+    }
     if (bControl || bShift || bAlt)
         return CDialog::PreTranslateMessage(pMsg);
     if (pMsg->hwnd == m_pEditExpression && pMsg->wParam == VK_UP)
@@ -443,4 +449,21 @@ void CCalculatorDlg::ShowRecalledExpression(const QString& strText)
     const int nLength = m_pEditExpression->GetWindowTextLength();
     m_pEditExpression->SetSel(nLength, nLength);
     m_pEditExpression->ScrollCaret();
+}
+
+// Ctrl+Shift+C: the value of the answer selected in the answers panel while
+// that panel has the focus, else of Ans(1), as a text that reads back to the
+// same double.
+void CCalculatorDlg::OnCopyExactValue()
+{
+    const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
+    if (dqAnswers.empty())
+        return;
+    std::size_t nAnswer = 0;
+    const CWnd* pFocus = CWnd::GetFocus();
+    for (const CListBox* pList : {m_pListAnswers, m_pListAnswerExpressions})
+        if (pFocus == pList && pList->GetCurSel() != LB_ERR)
+            nAnswer = static_cast<std::size_t>(pList->GetCurSel());
+    // A value that is not finite copies its value text.
+    SetClipboardText(OrvaneText::ExactText(dqAnswers[nAnswer].dValue).c_str());
 }

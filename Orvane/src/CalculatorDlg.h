@@ -49,6 +49,7 @@ protected:
     void OnChangeExpression();
     void OnRecallOlderExpression();
     void OnRecallNewerExpression();
+    void OnCopyExactValue();
 
     void FillAnswersLists();
     void FillVariablesLists();
