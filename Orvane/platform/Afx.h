@@ -32,6 +32,9 @@ constexpr int IDCANCEL = 2;
 
 // The standard Help command (F1).
 constexpr UINT ID_HELP = 0xE146;
+// Sent by the application's Help command to the main window, which opens its
+// own help when it has one (OnCommandHelp).
+constexpr UINT WM_COMMANDHELP = 0x0365;
 
 // Notification codes raised by controls to their dialog.
 constexpr UINT BN_CLICKED = 0;

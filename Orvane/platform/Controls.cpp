@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -239,6 +240,12 @@ void CEdit::focusInEvent(QFocusEvent* pEvent)
 }
 
 // ---------------------------------------------------------------- CListBox
+
+namespace
+{
+// Space between a row's text and the list's edges, on either side.
+constexpr int LIST_TEXT_MARGIN = 2;
+} // namespace
 
 // The rows of a list box: its own lines, or a source's rows (through an
 // order table when the list box is sorted).
@@ -630,7 +637,7 @@ void CListBox::paintEvent(QPaintEvent* /*pEvent*/)
     const int nHeight = GetItemHeight();
     const int nWidth = viewport()->width();
     const int nCount = GetCount();
-    const int nMargin = 2;
+    const int nMargin = LIST_TEXT_MARGIN;
     for (int nRow = m_nTop, y = 0; nRow < nCount && y < viewport()->height(); ++nRow, y += nHeight)
     {
         const QRect rcRow(0, y, nWidth, nHeight);
@@ -723,6 +730,28 @@ void CListBox::focusOutEvent(QFocusEvent* pEvent)
 {
     QAbstractScrollArea::focusOutEvent(pEvent);
     viewport()->update();
+}
+
+bool CListBox::viewportEvent(QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(pEvent);
+    const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+    const int nRow = ItemFromPoint(pHelp->pos());
+    if (nRow != LB_ERR)
+    {
+        const QString strText = m_pModel->Text(nRow).ToUnicode();
+        if (fontMetrics().horizontalAdvance(strText) > viewport()->width() - 2 * LIST_TEXT_MARGIN)
+        {
+            const int nHeight = GetItemHeight();
+            const QRect rcRow(0, (nRow - m_nTop) * nHeight, viewport()->width(), nHeight);
+            QToolTip::showText(pHelp->globalPos(), strText, viewport(), rcRow);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    pEvent->ignore();
+    return true;
 }
 
 // ---------------------------------------------------------------- CButton

@@ -79,7 +79,8 @@ public:
 // (template style "sort"). It either stores its own lines (AddString ...) or
 // shows a source (SetSource); the operations that read lines work in both.
 // It draws, lays out and scrolls only the rows in view, so nothing it does
-// costs more with many rows than with few.
+// costs more with many rows than with few. A row too long for the list shows
+// its whole text as a tooltip.
 class CListBox : public QAbstractScrollArea, public CWnd
 {
 public:
@@ -119,6 +120,8 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
+    // A line too long for the list shows its whole text as a tooltip.
+    bool viewportEvent(QEvent* pEvent) override;
 
 private:
     friend class CListBoxAccessible;

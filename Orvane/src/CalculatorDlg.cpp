@@ -388,6 +388,14 @@ BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)
         OnRecallNewerExpression();
         return TRUE;
     }
+    // Space on a panel's line does what a double click on it does.
+    if (pMsg->wParam == VK_SPACE && (pMsg->hwnd == m_pListAnswers || pMsg->hwnd == m_pListAnswerExpressions ||
+                                     pMsg->hwnd == m_pListVariables || pMsg->hwnd == m_pListVariableValues ||
+                                     pMsg->hwnd == m_pListFunctions))
+    {
+        OnControlNotify(pMsg->hwnd->GetDlgCtrlID(), LBN_DBLCLK);
+        return TRUE;
+    }
     return CDialog::PreTranslateMessage(pMsg);
 }
 
@@ -399,6 +407,14 @@ BOOL CCalculatorDlg::OnControlNotify(int nID, UINT nCode)
                                 nID == IDC_BUTTON_ERASE_VARIABLES || nID == IDC_BUTTON_ERASE_FUNCTIONS))
         m_nRecalledAnswer = -1;
     return CDialog::OnControlNotify(nID, nCode);
+}
+
+// F1 in the window (the application's Help command): the help catalog, as
+// the Help button opens it.
+LRESULT CCalculatorDlg::OnCommandHelp(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    OnOpenHelp();
+    return TRUE;
 }
 
 // Up: the expression of the next older answer that differs from the line's

@@ -32,6 +32,7 @@ protected:
     HCURSOR OnQueryDragIcon() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnControlNotify(int nID, UINT nCode) override;
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam) override;
 
     void OnCalculate();
     void OnAbout();
