@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -69,10 +71,37 @@ QString WithoutPrefix(const QString& str)
 
 // ---------------------------------------------------------------- CEdit
 
+namespace
+{
+// The toolkit shows a line edit's caret whenever its text is selected, with
+// the focus or without; an edit without the focus shows none.
+class CEditStyle : public QProxyStyle
+{
+public:
+    explicit CEditStyle(const QString& strBaseStyle) : QProxyStyle(strBaseStyle) {}
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_BlinkCursorWhenTextSelected && pWidget && !pWidget->hasFocus())
+            return 0;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+QStyle* EditStyle()
+{
+    // One for all edits, for the program's life (widgets do not own styles).
+    static QStyle* s_pStyle = new CEditStyle(QApplication::style()->name());
+    return s_pStyle;
+}
+} // namespace
+
 CEdit::CEdit(QWidget* pParent, const SControlTemplate& tmpl) : QLineEdit(pParent), CWnd(this, tmpl.nID)
 {
+    setStyle(EditStyle());
     setFrame(tmpl.HasStyle("border") || tmpl.HasStyle("clientedge"));
     setReadOnly(tmpl.HasStyle("readonly"));
+    UpdateLook(false);
     SetTabStop(this, tmpl);
     ApplyCommonStyles(this, tmpl);
     setText(tmpl.strText);
@@ -203,6 +232,7 @@ void CEdit::ScrollCaret()
 BOOL CEdit::SetReadOnly(BOOL bReadOnly)
 {
     setReadOnly(bReadOnly != FALSE);
+    UpdateLook(hasFocus());
     return TRUE;
 }
 
@@ -226,17 +256,29 @@ void CEdit::focusOutEvent(QFocusEvent* pEvent)
         else
             setSelection(nStart, nEnd - nStart);
     }
-    // Kept, but not shown while another control has the focus.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
-    pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
-    setPalette(pal);
+    UpdateLook(false);
 }
 
 void CEdit::focusInEvent(QFocusEvent* pEvent)
 {
-    setPalette(QPalette());
+    UpdateLook(true);
     QLineEdit::focusInEvent(pEvent);
+}
+
+void CEdit::UpdateLook(bool bFocused)
+{
+    setPalette(QPalette());
+    QPalette pal = palette();
+    // A read-only edit has the dialog's background, as the classic one does.
+    if (isReadOnly())
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    // The selection is kept, but not shown while another control has the focus.
+    if (!bFocused)
+    {
+        pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
+        pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
+    }
+    setPalette(pal);
 }
 
 // ---------------------------------------------------------------- CListBox
@@ -757,7 +799,8 @@ bool CListBox::viewportEvent(QEvent* pEvent)
 // ---------------------------------------------------------------- CButton
 
 CButton::CButton(QWidget* pParent, const SControlTemplate& tmpl)
-    : QPushButton(pParent), CWnd(this, tmpl.nID), m_bCheckBox(tmpl.kind == ControlKind::AutoCheckBox)
+    : QPushButton(pParent), CWnd(this, tmpl.nID), m_bCheckBox(tmpl.kind == ControlKind::AutoCheckBox),
+      m_bStaticEdge(tmpl.HasStyle("staticedge"))
 {
     SetTabStop(this, tmpl);
     if (m_bCheckBox)
@@ -811,6 +854,23 @@ bool CButton::event(QEvent* pEvent)
         return true;
     }
     return QPushButton::event(pEvent);
+}
+
+void CButton::paintEvent(QPaintEvent* pEvent)
+{
+    QPushButton::paintEvent(pEvent);
+    if (!m_bStaticEdge || !isFlat())
+        return;
+    // The static edge: shadow at the top and left, light at the bottom and right.
+    QPainter painter(this);
+    const QRect rc = rect();
+    const QPalette& pal = palette();
+    painter.setPen(pal.color(QPalette::Dark));
+    painter.drawLine(rc.topLeft(), rc.topRight());
+    painter.drawLine(rc.topLeft(), rc.bottomLeft());
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawLine(rc.bottomLeft() + QPoint(1, 0), rc.bottomRight());
+    painter.drawLine(rc.topRight() + QPoint(0, 1), rc.bottomRight());
 }
 
 // ---------------------------------------------------------------- CStatic
@@ -895,7 +955,27 @@ HICON CStatic::SetIcon(HICON hIcon)
 
 void CStatic::SetBitmap(const QPixmap& bitmap)
 {
+    m_imgBitmap = bitmap.toImage();
     setPixmap(bitmap);
     if (!bitmap.isNull())
         resize(bitmap.deviceIndependentSize().toSize());
+}
+
+void CStatic::paintEvent(QPaintEvent* pEvent)
+{
+    QLabel::paintEvent(pEvent);
+    if (m_imgBitmap.isNull())
+        return;
+    const qreal dRatio = pixmap().devicePixelRatio();
+    const QSize sizePicture = pixmap().deviceIndependentSize().toSize();
+    if (width() <= sizePicture.width())
+        return;
+    QPainter painter(this);
+    const int nEdge = m_imgBitmap.width() - 1;
+    for (int y = 0; y < sizePicture.height(); ++y)
+    {
+        const int nRow = std::min(m_imgBitmap.height() - 1, static_cast<int>(y * dRatio));
+        painter.fillRect(QRect(sizePicture.width(), y, width() - sizePicture.width(), 1),
+                         m_imgBitmap.pixelColor(nEdge, nRow));
+    }
 }

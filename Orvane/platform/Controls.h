@@ -10,6 +10,7 @@
 #include "Wnd.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,8 @@ protected:
 
 private:
     void RaiseChange();
+    // Palette of the edit: read-only or not, with the focus or without.
+    void UpdateLook(bool bFocused);
     void SetUnicodeText(const QString& strNew);
     bool m_bQuiet = false;
 };
@@ -138,7 +141,8 @@ private:
 
 // Push button or check box. A check box with the style "pushlike" is drawn
 // as a push button that stays down while checked; "icon" shows the image set
-// with SetIcon instead of the text. Only push buttons take the Enter key.
+// with SetIcon instead of the text; a "flat" one with "staticedge" keeps a
+// thin sunken frame in both states. Only push buttons take the Enter key.
 class CButton : public QPushButton, public CWnd
 {
 public:
@@ -152,15 +156,19 @@ public:
 
 protected:
     bool event(QEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     HICON m_hIcon = nullptr;
     bool m_bCheckBox;
+    bool m_bStaticEdge; // a flat button draws it also while not pressed
 };
 
 // Static control: text (left, centred, right; "&" marks a mnemonic unless
 // the style "noprefix" is given), icon, bitmap at its own size, black frame
-// or etched line. Statics let mouse input through to the dialog.
+// or etched line. A bitmap control wider than its picture fills the rest of
+// each row with the colour of the picture's right edge in that row, so that
+// a banner reads as one piece. Statics let mouse input through to the dialog.
 class CStatic : public QLabel, public CWnd
 {
 public:
@@ -172,7 +180,11 @@ public:
     HICON GetIcon() const { return m_hIcon; }
     void SetBitmap(const QPixmap& bitmap);
 
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
 private:
+    QImage m_imgBitmap; // of a bitmap control
     CString m_strText;
     HICON m_hIcon = nullptr;
     bool m_bNoPrefix;

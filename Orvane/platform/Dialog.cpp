@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace
 {
 QWidget* ParentWidget(CWnd* pParentWnd)
@@ -163,10 +165,17 @@ void CDialog::CreateFromTemplate()
                              du.ToPixelsY(ctl.cy));
         if (ctl.kind == ControlKind::Icon || ctl.kind == ControlKind::Bitmap)
         {
-            // Pictures keep the size of their image.
+            // Pictures keep the size of their image. A bitmap's control stays
+            // as wide as its template makes it when that is wider: the
+            // picture is continued to its right edge (CStatic).
             const QLabel* pLabel = static_cast<QLabel*>(pWidget);
             if (pLabel->pixmap().isNull() == false)
-                pWidget->resize(pLabel->pixmap().deviceIndependentSize().toSize());
+            {
+                QSize size = pLabel->pixmap().deviceIndependentSize().toSize();
+                if (ctl.kind == ControlKind::Bitmap)
+                    size.setWidth(std::max(size.width(), pWidget->width()));
+                pWidget->resize(size);
+            }
         }
         if (ctl.nID != IDC_STATIC)
             m_mapControls[ctl.nID] = CWnd::FromWidget(pWidget);

@@ -1026,11 +1026,25 @@ TEST(AboutBox, ShowsTheBannerAtItsOwnSizeAndTheIcons)
     dlg.Create();
     auto* pBanner = dynamic_cast<QLabel*>(PictureAt(dlg, 0, 0));
     ASSERT_NE(pBanner, nullptr);
-    EXPECT_EQ(pBanner->size(), QSize(446, 62));
+    // The picture at its own size; its control as wide as the template makes it.
+    EXPECT_EQ(pBanner->pixmap().deviceIndependentSize().toSize(), QSize(446, 62));
+    EXPECT_EQ(pBanner->size(), QSize(dlg.GetDialogUnits().ToPixelsX(297), 62));
+    ASSERT_GT(pBanner->width(), 446);
     const QImage banner = pBanner->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(banner.size(), QSize(446, 62) * pBanner->pixmap().devicePixelRatio());
     EXPECT_EQ(banner,
               Resources::LoadBitmap(IDB_ABOUT_BANNER).toImage().convertToFormat(QImage::Format_RGB32));
+    // Drawn: the picture, then each row continued in its right edge's colour.
+    const QImage shown = pBanner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), pBanner->size());
+    for (int y = 0; y < 62; ++y)
+    {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(shown.pixel(100, y), banner.pixel(100, y));
+        EXPECT_EQ(shown.pixel(445, y), banner.pixel(445, y));
+        EXPECT_EQ(shown.pixel(446, y), banner.pixel(445, y));
+        EXPECT_EQ(shown.pixel(shown.width() - 1, y), banner.pixel(445, y));
+    }
     // White at the left, grey at the right, red and blue strokes near the right end only.
     EXPECT_EQ(QColor(banner.pixel(0, 31)), QColor(Qt::white));
     const QColor right(banner.pixel(445, 2));
