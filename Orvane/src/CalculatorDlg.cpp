@@ -430,9 +430,9 @@ void CCalculatorDlg::OnRecallOlderExpression()
     if (nAnswer >= dqAnswers.size())
         return;
     if (m_nRecalledAnswer < 0)
-        m_strRecallDraft = m_pEditExpression->text();
+        m_strRecallDraft = m_pEditExpression->GetWindowTextUtf8();
     m_nRecalledAnswer = static_cast<int>(nAnswer);
-    ShowRecalledExpression(CString(dqAnswers[nAnswer].strExpression).ToUnicode());
+    ShowRecalledText(dqAnswers[nAnswer].strExpression, FALSE);
 }
 
 // Down: the expression of the next newer answer that differs from the line's
@@ -449,18 +449,20 @@ void CCalculatorDlg::OnRecallNewerExpression()
         --nAnswer;
     m_nRecalledAnswer = nAnswer;
     if (nAnswer >= 0)
-        ShowRecalledExpression(
-            CString(dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression).ToUnicode());
+        ShowRecalledText(dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression, FALSE);
     else
-        ShowRecalledExpression(m_strRecallDraft);
+        ShowRecalledText(m_strRecallDraft, TRUE);
 }
 
-// The line shows the text with the caret at its end and nothing selected; the
-// change is notified as any other is.
-void CCalculatorDlg::ShowRecalledExpression(const QString& strText)
+// The line shows the text (in the code page, or in UTF-8) with the caret at
+// its end and nothing selected; the change is notified as any other is.
+void CCalculatorDlg::ShowRecalledText(const std::string& strText, BOOL bUtf8)
 {
     m_bRecalling = true;
-    m_pEditExpression->setText(strText);
+    if (bUtf8)
+        m_pEditExpression->SetWindowTextUtf8(strText);
+    else
+        m_pEditExpression->SetWindowText(strText.c_str());
     m_bRecalling = false;
     const int nLength = m_pEditExpression->GetWindowTextLength();
     m_pEditExpression->SetSel(nLength, nLength);

@@ -9,7 +9,7 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
-#include <QString>
+#include <string>
 
 class CCalculatorDlg : public CDialog
 {
@@ -86,7 +86,7 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
-    void ShowRecalledExpression(const QString& strText);
+    void ShowRecalledText(const std::string& strText, BOOL bUtf8);
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
@@ -99,8 +99,8 @@ private:
     // shown (-1: no walk) and the line's text before the walk began, kept as
     // the line showed it (characters outside the code page included).
     int m_nRecalledAnswer = -1;
-    QString m_strRecallDraft;
-    bool m_bRecalling = false; // while the walk itself sets the line's text
+    std::string m_strRecallDraft; // UTF-8
+    bool m_bRecalling = false;    // while the walk itself sets the line's text
 };
 
 #endif // ORVANE_CALCULATORDLG_H
