@@ -63,6 +63,9 @@ private:
     void RaiseChange();
     // Palette of the edit: read-only or not, with the focus or without.
     void UpdateLook(bool bFocused);
+    // The toolkit's font merging, only while the text has a character that
+    // the edit's font lacks and another installed font has.
+    void UpdateFontMerging();
     void SetUnicodeText(const QString& strNew);
     bool m_bQuiet = false;
 };
