@@ -69,7 +69,7 @@ void BM_Calculate(benchmark::State& state)
         // Layout and repaint of the panels and lines happen in the event loop.
         QApplication::processEvents();
     }
-    state.counters["answers"] = static_cast<double>(probe.Parser().GetAnswersHistory().size());
+    state.SetLabel(std::to_string(probe.Parser().GetAnswersHistory().size()) + " answers");
 }
 BENCHMARK(BM_Calculate)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
