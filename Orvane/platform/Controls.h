@@ -22,11 +22,12 @@
 class CListBoxModel;
 
 // Single-line edit. Unlike Qt's line edit it keeps its selection and caret
-// while another control has the focus. EN_CHANGE follows every change of the
-// text (typing, pasting, deleting, ReplaceSel, SetWindowText), also when a
-// handler changes the text again from inside its own notification, and never
-// a change of the selection alone. Positions count characters of the
-// Windows-1252 text (one per Unicode code point).
+// while another control has the focus, without drawing either until the focus
+// returns. A read-only edit has the dialog's background. EN_CHANGE follows
+// every change of the text (typing, pasting, deleting, ReplaceSel,
+// SetWindowText), also when a handler changes the text again from inside its
+// own notification, and never a change of the selection alone. Positions
+// count characters of the Windows-1252 text (one per Unicode code point).
 class CEdit : public QLineEdit, public CWnd
 {
 public:
