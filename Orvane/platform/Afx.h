@@ -32,6 +32,9 @@ constexpr int IDCANCEL = 2;
 
 // The standard Help command (F1).
 constexpr UINT ID_HELP = 0xE146;
+// Sent by the application's Help command to the main window, which opens its
+// own help when it has one (OnCommandHelp).
+constexpr UINT WM_COMMANDHELP = 0x0365;
 
 // Notification codes raised by controls to their dialog.
 constexpr UINT BN_CLICKED = 0;
@@ -69,6 +72,34 @@ constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
+
+// A key pressed in a dialog, as its PreTranslateMessage sees it: message
+// WM_KEYDOWN, wParam the virtual key. GetKeyState tells the modifiers held
+// with it (negative while down).
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_F1 = 0x70; // VK_F1 + n is F(n+1), up to F12
+// Letters and digits are their upper-case character codes ('A', '0').
+
+class CWnd;
+struct MSG
+{
+    CWnd* hwnd = nullptr; // the control the key was pressed in
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+short GetKeyState(int nVirtKey);
 
 // System metrics.
 constexpr int SM_CXICON = 11;

@@ -5,19 +5,25 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace
@@ -68,20 +74,132 @@ QString WithoutPrefix(const QString& str)
 
 // ---------------------------------------------------------------- CEdit
 
+namespace
+{
+// The toolkit shows a line edit's caret whenever its text is selected, with
+// the focus or without; an edit without the focus shows none.
+class CEditStyle : public QProxyStyle
+{
+public:
+    explicit CEditStyle(const QString& strBaseStyle) : QProxyStyle(strBaseStyle) {}
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_BlinkCursorWhenTextSelected && pWidget && !pWidget->hasFocus())
+            return 0;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+QStyle* EditStyle()
+{
+    // One for all edits, for the program's life (widgets do not own styles).
+    static QStyle* s_pStyle = new CEditStyle(QApplication::style()->name());
+    return s_pStyle;
+}
+
+// Which fonts have the glyph of each character, for one font family: the
+// family itself, only another installed family, or none. Asked once per
+// character and remembered.
+class CGlyphCoverage
+{
+public:
+    explicit CGlyphCoverage(const QString& strFamily) : m_strFamily(strFamily) {}
+
+    // Whether the toolkit's font merging can show a character of the text
+    // that the family lacks.
+    bool NeedsMerging(const QString& strText)
+    {
+        const QList<uint> ucs4 = strText.toUcs4();
+        for (uint cp : ucs4)
+            if (Coverage(cp) == ELSEWHERE)
+                return true;
+        return false;
+    }
+
+private:
+    enum : unsigned char
+    {
+        UNKNOWN,
+        OWN,
+        ELSEWHERE,
+        NOWHERE
+    };
+
+    static QFont Unmerged(const QString& strFamily)
+    {
+        QFont font(strFamily);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        return font;
+    }
+
+    unsigned char Coverage(uint cp)
+    {
+        if (cp > 0x10FFFF)
+            return NOWHERE;
+        if (m_vecCoverage.empty())
+            m_vecCoverage.resize(0x110000, UNKNOWN);
+        unsigned char& coverage = m_vecCoverage[cp];
+        if (coverage != UNKNOWN)
+            return coverage;
+        if (m_vecMetrics.empty())
+        {
+            m_vecMetrics.emplace_back(Unmerged(m_strFamily));
+            for (const QString& strOther : QFontDatabase::families())
+                if (strOther != m_strFamily)
+                    m_vecMetrics.emplace_back(Unmerged(strOther));
+        }
+        coverage = m_vecMetrics.front().inFontUcs4(cp) ? OWN : NOWHERE;
+        for (std::size_t i = 1; coverage == NOWHERE && i < m_vecMetrics.size(); ++i)
+            if (m_vecMetrics[i].inFontUcs4(cp))
+                coverage = ELSEWHERE;
+        return coverage;
+    }
+
+    QString m_strFamily;
+    std::vector<unsigned char> m_vecCoverage; // by code point
+    std::vector<QFontMetrics> m_vecMetrics;   // the family's first, then the others'
+};
+
+CGlyphCoverage& GlyphCoverage(const QString& strFamily)
+{
+    static std::map<QString, CGlyphCoverage> s_mapCoverage;
+    return s_mapCoverage.try_emplace(strFamily, strFamily).first->second;
+}
+} // namespace
+
 CEdit::CEdit(QWidget* pParent, const SControlTemplate& tmpl) : QLineEdit(pParent), CWnd(this, tmpl.nID)
 {
+    setStyle(EditStyle());
     setFrame(tmpl.HasStyle("border") || tmpl.HasStyle("clientedge"));
     setReadOnly(tmpl.HasStyle("readonly"));
+    UpdateLook(false);
     SetTabStop(this, tmpl);
     ApplyCommonStyles(this, tmpl);
     setText(tmpl.strText);
     setCursorPosition(0);
+    UpdateFontMerging();
     connect(this, &QLineEdit::textChanged, this,
             [this]
             {
+                UpdateFontMerging();
                 if (!m_bQuiet)
                     RaiseChange();
             });
+}
+
+void CEdit::UpdateFontMerging()
+{
+    // Merging looks through every fallback font for each character that no
+    // font has, at every change: a key in 30,000 such CJK characters costs
+    // 18 ms with it, 10 ms without. Without it such a character shows the
+    // same empty glyph of the edit's own font.
+    const bool bMerging = GlyphCoverage(font().family()).NeedsMerging(text());
+    if (bMerging == !(font().styleStrategy() & QFont::NoFontMerging))
+        return;
+    QFont fontNew = font();
+    fontNew.setStyleStrategy(bMerging ? QFont::PreferDefault : QFont::NoFontMerging);
+    setFont(fontNew);
 }
 
 void CEdit::RaiseChange()
@@ -125,6 +243,12 @@ void CEdit::SetUnicodeText(const QString& strNew)
 void CEdit::GetWindowText(CString& strText) const
 {
     strText = CodePage::FromUnicode(text());
+}
+
+int CEdit::GetWindowTextLength() const
+{
+    const QString str = text();
+    return static_cast<int>(CodePage::ByteIndexOfUtf16(str, static_cast<int>(str.size())));
 }
 
 void CEdit::SetSel(int nStart, int nEnd, BOOL /*bNoScroll*/)
@@ -196,6 +320,7 @@ void CEdit::ScrollCaret()
 BOOL CEdit::SetReadOnly(BOOL bReadOnly)
 {
     setReadOnly(bReadOnly != FALSE);
+    UpdateLook(hasFocus());
     return TRUE;
 }
 
@@ -219,20 +344,38 @@ void CEdit::focusOutEvent(QFocusEvent* pEvent)
         else
             setSelection(nStart, nEnd - nStart);
     }
-    // Kept, but not shown while another control has the focus.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
-    pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
-    setPalette(pal);
+    UpdateLook(false);
 }
 
 void CEdit::focusInEvent(QFocusEvent* pEvent)
 {
-    setPalette(QPalette());
+    UpdateLook(true);
     QLineEdit::focusInEvent(pEvent);
 }
 
+void CEdit::UpdateLook(bool bFocused)
+{
+    setPalette(QPalette());
+    QPalette pal = palette();
+    // A read-only edit has the dialog's background, as the classic one does.
+    if (isReadOnly())
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    // The selection is kept, but not shown while another control has the focus.
+    if (!bFocused)
+    {
+        pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
+        pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
+    }
+    setPalette(pal);
+}
+
 // ---------------------------------------------------------------- CListBox
+
+namespace
+{
+// Space between a row's text and the list's edges, on either side.
+constexpr int LIST_TEXT_MARGIN = 2;
+} // namespace
 
 // The rows of a list box: its own lines, or a source's rows (through an
 // order table when the list box is sorted).
@@ -624,7 +767,7 @@ void CListBox::paintEvent(QPaintEvent* /*pEvent*/)
     const int nHeight = GetItemHeight();
     const int nWidth = viewport()->width();
     const int nCount = GetCount();
-    const int nMargin = 2;
+    const int nMargin = LIST_TEXT_MARGIN;
     for (int nRow = m_nTop, y = 0; nRow < nCount && y < viewport()->height(); ++nRow, y += nHeight)
     {
         const QRect rcRow(0, y, nWidth, nHeight);
@@ -719,10 +862,33 @@ void CListBox::focusOutEvent(QFocusEvent* pEvent)
     viewport()->update();
 }
 
+bool CListBox::viewportEvent(QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(pEvent);
+    const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+    const int nRow = ItemFromPoint(pHelp->pos());
+    if (nRow != LB_ERR)
+    {
+        const QString strText = m_pModel->Text(nRow).ToUnicode();
+        if (fontMetrics().horizontalAdvance(strText) > viewport()->width() - 2 * LIST_TEXT_MARGIN)
+        {
+            const int nHeight = GetItemHeight();
+            const QRect rcRow(0, (nRow - m_nTop) * nHeight, viewport()->width(), nHeight);
+            QToolTip::showText(pHelp->globalPos(), strText, viewport(), rcRow);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    pEvent->ignore();
+    return true;
+}
+
 // ---------------------------------------------------------------- CButton
 
 CButton::CButton(QWidget* pParent, const SControlTemplate& tmpl)
-    : QPushButton(pParent), CWnd(this, tmpl.nID), m_bCheckBox(tmpl.kind == ControlKind::AutoCheckBox)
+    : QPushButton(pParent), CWnd(this, tmpl.nID), m_bCheckBox(tmpl.kind == ControlKind::AutoCheckBox),
+      m_bStaticEdge(tmpl.HasStyle("staticedge"))
 {
     SetTabStop(this, tmpl);
     if (m_bCheckBox)
@@ -776,6 +942,23 @@ bool CButton::event(QEvent* pEvent)
         return true;
     }
     return QPushButton::event(pEvent);
+}
+
+void CButton::paintEvent(QPaintEvent* pEvent)
+{
+    QPushButton::paintEvent(pEvent);
+    if (!m_bStaticEdge || !isFlat())
+        return;
+    // The static edge: shadow at the top and left, light at the bottom and right.
+    QPainter painter(this);
+    const QRect rc = rect();
+    const QPalette& pal = palette();
+    painter.setPen(pal.color(QPalette::Dark));
+    painter.drawLine(rc.topLeft(), rc.topRight());
+    painter.drawLine(rc.topLeft(), rc.bottomLeft());
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawLine(rc.bottomLeft() + QPoint(1, 0), rc.bottomRight());
+    painter.drawLine(rc.topRight() + QPoint(0, 1), rc.bottomRight());
 }
 
 // ---------------------------------------------------------------- CStatic
@@ -860,7 +1043,27 @@ HICON CStatic::SetIcon(HICON hIcon)
 
 void CStatic::SetBitmap(const QPixmap& bitmap)
 {
+    m_imgBitmap = bitmap.toImage();
     setPixmap(bitmap);
     if (!bitmap.isNull())
         resize(bitmap.deviceIndependentSize().toSize());
+}
+
+void CStatic::paintEvent(QPaintEvent* pEvent)
+{
+    QLabel::paintEvent(pEvent);
+    if (m_imgBitmap.isNull())
+        return;
+    const qreal dRatio = pixmap().devicePixelRatio();
+    const QSize sizePicture = pixmap().deviceIndependentSize().toSize();
+    if (width() <= sizePicture.width())
+        return;
+    QPainter painter(this);
+    const int nEdge = m_imgBitmap.width() - 1;
+    for (int y = 0; y < sizePicture.height(); ++y)
+    {
+        const int nRow = std::min(m_imgBitmap.height() - 1, static_cast<int>(y * dRatio));
+        painter.fillRect(QRect(sizePicture.width(), y, width() - sizePicture.width(), 1),
+                         m_imgBitmap.pixelColor(nEdge, nRow));
+    }
 }

@@ -10,6 +10,7 @@
 #include "Wnd.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,11 +22,12 @@
 class CListBoxModel;
 
 // Single-line edit. Unlike Qt's line edit it keeps its selection and caret
-// while another control has the focus. EN_CHANGE follows every change of the
-// text (typing, pasting, deleting, ReplaceSel, SetWindowText), also when a
-// handler changes the text again from inside its own notification, and never
-// a change of the selection alone. Positions count characters of the
-// Windows-1252 text (one per Unicode code point).
+// while another control has the focus, without drawing either until the focus
+// returns. A read-only edit has the dialog's background. EN_CHANGE follows
+// every change of the text (typing, pasting, deleting, ReplaceSel,
+// SetWindowText), also when a handler changes the text again from inside its
+// own notification, and never a change of the selection alone. Positions
+// count characters of the Windows-1252 text (one per Unicode code point).
 class CEdit : public QLineEdit, public CWnd
 {
 public:
@@ -33,6 +35,8 @@ public:
 
     void SetWindowText(const char* pszText) override;
     void GetWindowText(CString& strText) const override;
+    // Counts the characters without converting the text.
+    int GetWindowTextLength() const override;
     // The same in UTF-8, for texts that may hold characters the code page
     // lacks (a result line quoting what the user typed).
     void SetWindowTextUtf8(const std::string& strText);
@@ -58,6 +62,11 @@ protected:
 
 private:
     void RaiseChange();
+    // Palette of the edit: read-only or not, with the focus or without.
+    void UpdateLook(bool bFocused);
+    // The toolkit's font merging, only while the text has a character that
+    // the edit's font lacks and another installed font has.
+    void UpdateFontMerging();
     void SetUnicodeText(const QString& strNew);
     bool m_bQuiet = false;
 };
@@ -77,7 +86,8 @@ public:
 // (template style "sort"). It either stores its own lines (AddString ...) or
 // shows a source (SetSource); the operations that read lines work in both.
 // It draws, lays out and scrolls only the rows in view, so nothing it does
-// costs more with many rows than with few.
+// costs more with many rows than with few. A row too long for the list shows
+// its whole text as a tooltip.
 class CListBox : public QAbstractScrollArea, public CWnd
 {
 public:
@@ -117,6 +127,8 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
+    // A line too long for the list shows its whole text as a tooltip.
+    bool viewportEvent(QEvent* pEvent) override;
 
 private:
     friend class CListBoxAccessible;
@@ -133,7 +145,8 @@ private:
 
 // Push button or check box. A check box with the style "pushlike" is drawn
 // as a push button that stays down while checked; "icon" shows the image set
-// with SetIcon instead of the text. Only push buttons take the Enter key.
+// with SetIcon instead of the text; a "flat" one with "staticedge" keeps a
+// thin sunken frame in both states. Only push buttons take the Enter key.
 class CButton : public QPushButton, public CWnd
 {
 public:
@@ -147,15 +160,19 @@ public:
 
 protected:
     bool event(QEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     HICON m_hIcon = nullptr;
     bool m_bCheckBox;
+    bool m_bStaticEdge; // a flat button draws it also while not pressed
 };
 
 // Static control: text (left, centred, right; "&" marks a mnemonic unless
 // the style "noprefix" is given), icon, bitmap at its own size, black frame
-// or etched line. Statics let mouse input through to the dialog.
+// or etched line. A bitmap control wider than its picture fills the rest of
+// each row with the colour of the picture's right edge in that row, so that
+// a banner reads as one piece. Statics let mouse input through to the dialog.
 class CStatic : public QLabel, public CWnd
 {
 public:
@@ -167,7 +184,11 @@ public:
     HICON GetIcon() const { return m_hIcon; }
     void SetBitmap(const QPixmap& bitmap);
 
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
 private:
+    QImage m_imgBitmap; // of a bitmap control
     CString m_strText;
     HICON m_hIcon = nullptr;
     bool m_bNoPrefix;

@@ -6,10 +6,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace
 {
@@ -17,7 +20,67 @@ QWidget* ParentWidget(CWnd* pParentWnd)
 {
     return pParentWnd ? pParentWnd->GetSafeWidget() : nullptr;
 }
+
+// The modifiers of the key being translated; GetKeyState reads them.
+Qt::KeyboardModifiers g_keyModifiers;
+bool g_bTranslatingKey = false;
+
+// The virtual key of a Qt key; 0 for keys that dialogs never ask about.
+UINT VirtualKey(int nKey)
+{
+    if (nKey >= Qt::Key_A && nKey <= Qt::Key_Z)
+        return static_cast<UINT>('A' + (nKey - Qt::Key_A));
+    if (nKey >= Qt::Key_0 && nKey <= Qt::Key_9)
+        return static_cast<UINT>('0' + (nKey - Qt::Key_0));
+    if (nKey >= Qt::Key_F1 && nKey <= Qt::Key_F12)
+        return VK_F1 + static_cast<UINT>(nKey - Qt::Key_F1);
+    switch (nKey)
+    {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    default:
+        return 0;
+    }
+}
 } // namespace
+
+short GetKeyState(int nVirtKey)
+{
+    const Qt::KeyboardModifiers modifiers =
+        g_bTranslatingKey ? g_keyModifiers : QGuiApplication::keyboardModifiers();
+    Qt::KeyboardModifier modifier = Qt::NoModifier;
+    switch (nVirtKey)
+    {
+    case VK_SHIFT:
+        modifier = Qt::ShiftModifier;
+        break;
+    case VK_CONTROL:
+        modifier = Qt::ControlModifier;
+        break;
+    case VK_MENU:
+        modifier = Qt::AltModifier;
+        break;
+    default:
+        return 0;
+    }
+    return (modifiers & modifier) ? static_cast<short>(0x8000) : 0;
+}
 
 CPaintDC::CPaintDC(CWnd* pWnd) : CDC(nullptr)
 {
@@ -102,13 +165,22 @@ void CDialog::CreateFromTemplate()
                              du.ToPixelsY(ctl.cy));
         if (ctl.kind == ControlKind::Icon || ctl.kind == ControlKind::Bitmap)
         {
-            // Pictures keep the size of their image.
+            // Pictures keep the size of their image. A bitmap's control stays
+            // as wide as its template makes it when that is wider: the
+            // picture is continued to its right edge (CStatic).
             const QLabel* pLabel = static_cast<QLabel*>(pWidget);
             if (pLabel->pixmap().isNull() == false)
-                pWidget->resize(pLabel->pixmap().deviceIndependentSize().toSize());
+            {
+                QSize size = pLabel->pixmap().deviceIndependentSize().toSize();
+                if (ctl.kind == ControlKind::Bitmap)
+                    size.setWidth(std::max(size.width(), pWidget->width()));
+                pWidget->resize(size);
+            }
         }
         if (ctl.nID != IDC_STATIC)
             m_mapControls[ctl.nID] = CWnd::FromWidget(pWidget);
+        if (pWidget->focusPolicy() != Qt::NoFocus)
+            pWidget->installEventFilter(this); // keys go through PreTranslateMessage
         if (pWidget->focusPolicy() != Qt::NoFocus)
         {
             if (pPrevious)
@@ -184,6 +256,32 @@ BOOL CDialog::OnControlNotify(int nID, UINT nCode)
         return FALSE;
     it->second();
     return TRUE;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* /*pMsg*/)
+{
+    return FALSE;
+}
+
+bool CDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::KeyPress || !pWatched->isWidgetType())
+        return QDialog::eventFilter(pWatched, pEvent);
+    auto* pKey = static_cast<QKeyEvent*>(pEvent);
+    MSG msg;
+    msg.hwnd = CWnd::FromWidget(static_cast<QWidget*>(pWatched));
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VirtualKey(pKey->key());
+    if (!msg.hwnd || msg.wParam == 0)
+        return QDialog::eventFilter(pWatched, pEvent);
+    const bool bWasTranslating = g_bTranslatingKey;
+    const Qt::KeyboardModifiers wasModifiers = g_keyModifiers;
+    g_bTranslatingKey = true;
+    g_keyModifiers = pKey->modifiers();
+    const BOOL bHandled = PreTranslateMessage(&msg);
+    g_bTranslatingKey = bWasTranslating;
+    g_keyModifiers = wasModifiers;
+    return bHandled ? true : QDialog::eventFilter(pWatched, pEvent);
 }
 
 BOOL CDialog::OnInitDialog()

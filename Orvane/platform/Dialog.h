@@ -55,6 +55,11 @@ public:
     // Dispatches a control's notification through the message table.
     virtual BOOL OnControlNotify(int nID, UINT nCode);
 
+    // Sees every key pressed in one of the dialog's controls before the
+    // control does (WM_KEYDOWN, see Afx.h); TRUE means the dialog has handled
+    // it and the control never gets it. The base returns FALSE.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
 protected:
     // The message table: the handler runs when control nID raises nCode.
     template <class TDialog> void MapControl(UINT nCode, int nID, void (TDialog::*pfnHandler)())
@@ -91,6 +96,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
     friend class CPaintDC;
     friend class CPropertySheet;

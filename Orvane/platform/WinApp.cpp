@@ -1,6 +1,7 @@
 #include "WinApp.h"
 
 #include "Resources.h"
+#include "Wnd.h"
 
 #include <QApplication>
 
@@ -49,7 +50,18 @@ BOOL CWinApp::OnCmdMsg(UINT nID)
     return TRUE;
 }
 
-void CWinApp::OnHelp() {}
+void CWinApp::OnHelp()
+{
+    if (!m_pMainWnd)
+        return;
+    // The window the command came from: the modal one on top, else the
+    // active one.
+    QWidget* pActive = QApplication::activeModalWidget();
+    if (!pActive)
+        pActive = QApplication::activeWindow();
+    if (pActive == m_pMainWnd->GetSafeWidget())
+        m_pMainWnd->SendMessage(WM_COMMANDHELP, 0, 0);
+}
 
 CWinApp* AfxGetApp()
 {

@@ -30,7 +30,9 @@ public:
     // Runs the command through the application's command table; FALSE when
     // no entry handles it.
     BOOL OnCmdMsg(UINT nID);
-    // The platform's default Help command: there is no help file to open.
+    // The platform's default Help command: the main window's own help
+    // (WM_COMMANDHELP), when F1 was pressed in the main window; the windows
+    // it opens have none.
     void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;

@@ -174,6 +174,11 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const
     return bBigIcon ? m_hBigIcon : m_hSmallIcon;
 }
 
+LRESULT CWnd::OnCommandHelp(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    return FALSE;
+}
+
 LRESULT CWnd::SendMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (nMsg)
@@ -187,6 +192,8 @@ LRESULT CWnd::SendMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
             pDC->GetPainter()->fillRect(m_pWidget->rect(), m_pWidget->palette().color(QPalette::Window));
         return 1;
     }
+    case WM_COMMANDHELP:
+        return OnCommandHelp(wParam, lParam);
     case WM_SYSCOMMAND:
     {
         const bool bWasIn = m_bInSysCommand;

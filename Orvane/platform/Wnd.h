@@ -62,7 +62,8 @@ public:
     // Texts are Windows-1252 (see String.h).
     virtual void SetWindowText(const char* pszText);
     virtual void GetWindowText(CString& strText) const;
-    int GetWindowTextLength() const;
+    // Length of the text in characters of the code page.
+    virtual int GetWindowTextLength() const;
 
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;
@@ -80,13 +81,16 @@ public:
     HICON GetIcon(BOOL bBigIcon) const;
 
     // The few messages the layer carries: WM_SETICON, WM_ICONERASEBKGND (wParam
-    // is the CDC* of a paint context) and WM_SYSCOMMAND.
+    // is the CDC* of a paint context), WM_SYSCOMMAND and WM_COMMANDHELP.
     LRESULT SendMessage(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // System commands of the window menu. The base runs the platform's own
     // processing: SC_MINIMIZE minimizes, SC_RESTORE restores, SC_CLOSE closes
     // as the close box does; others do nothing.
     virtual void OnSysCommand(UINT nID, LPARAM lParam);
+    // WM_COMMANDHELP: the window's own help; the base has none and returns
+    // FALSE.
+    virtual LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
     // Name of the window for assistive technology.
     void SetAccessibleName(const QString& strName);

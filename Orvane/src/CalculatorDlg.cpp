@@ -1,11 +1,14 @@
 #include "CalculatorDlg.h"
 
 #include "AboutBoxDlg.h"
+#include "Clipboard.h"
 #include "HelpSheetDlg.h"
 #include "WinApp.h"
 
 #include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
+
+#include <deque>
 
 CString ValueText(double dValue)
 {
@@ -315,12 +318,20 @@ void CCalculatorDlg::OnDblclkListFunctions()
 
 void CCalculatorDlg::OnChangeExpression()
 {
-    CString strText;
-    m_pEditExpression->GetWindowText(strText);
-    if (strText.GetLength() != 1)
+    // A text that the walk through the answers puts in the line was not
+    // typed: it is left as it is. Every other change ends the walk.
+    if (m_bRecalling)
+        return;
+    m_nRecalledAnswer = -1;
+
+    // The length first, without converting the line: a key in a line of
+    // 30,000 CJK characters cost 299 ms with the conversion, 17 ms without.
+    if (m_pEditExpression->GetWindowTextLength() != 1)
         return;
     if (m_pListAnswers->GetCount() == 0)
         return;
+    CString strText;
+    m_pEditExpression->GetWindowText(strText);
 
     const char chTyped = strText[0];
     switch (chTyped)
@@ -351,4 +362,126 @@ void CCalculatorDlg::OnChangeExpression()
     default:
         break;
     }
+}
+
+BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return CDialog::PreTranslateMessage(pMsg);
+    const bool bControl = GetKeyState(VK_CONTROL) < 0;
+    const bool bShift = GetKeyState(VK_SHIFT) < 0;
+    const bool bAlt = GetKeyState(VK_MENU) < 0;
+    if (pMsg->wParam == 'C' && bControl && bShift && !bAlt)
+    {
+        OnCopyExactValue();
+        return TRUE;
+    }
+    if (bControl || bShift || bAlt)
+        return CDialog::PreTranslateMessage(pMsg);
+    if (pMsg->hwnd == m_pEditExpression && pMsg->wParam == VK_UP)
+    {
+        OnRecallOlderExpression();
+        return TRUE;
+    }
+    if (pMsg->hwnd == m_pEditExpression && pMsg->wParam == VK_DOWN)
+    {
+        OnRecallNewerExpression();
+        return TRUE;
+    }
+    // Space on a panel's line does what a double click on it does.
+    if (pMsg->wParam == VK_SPACE && (pMsg->hwnd == m_pListAnswers || pMsg->hwnd == m_pListAnswerExpressions ||
+                                     pMsg->hwnd == m_pListVariables || pMsg->hwnd == m_pListVariableValues ||
+                                     pMsg->hwnd == m_pListFunctions))
+    {
+        OnControlNotify(pMsg->hwnd->GetDlgCtrlID(), LBN_DBLCLK);
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CCalculatorDlg::OnControlNotify(int nID, UINT nCode)
+{
+    // A Calculate or an Erase ends the walk through the answers, though
+    // neither changes the line's text.
+    if (nCode == BN_CLICKED && (nID == IDC_BUTTON_CALCULATE || nID == IDC_BUTTON_ERASE_ANSWERS ||
+                                nID == IDC_BUTTON_ERASE_VARIABLES || nID == IDC_BUTTON_ERASE_FUNCTIONS))
+        m_nRecalledAnswer = -1;
+    return CDialog::OnControlNotify(nID, nCode);
+}
+
+// F1 in the window (the application's Help command): the help catalog, as
+// the Help button opens it.
+LRESULT CCalculatorDlg::OnCommandHelp(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    OnOpenHelp();
+    return TRUE;
+}
+
+// Up: the expression of the next older answer that differs from the line's
+// text; nothing past the oldest.
+void CCalculatorDlg::OnRecallOlderExpression()
+{
+    const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
+    CString strShown;
+    m_pEditExpression->GetWindowText(strShown);
+    std::size_t nAnswer = static_cast<std::size_t>(m_nRecalledAnswer + 1);
+    while (nAnswer < dqAnswers.size() && dqAnswers[nAnswer].strExpression == strShown.GetString())
+        ++nAnswer;
+    if (nAnswer >= dqAnswers.size())
+        return;
+    if (m_nRecalledAnswer < 0)
+        m_strRecallDraft = m_pEditExpression->GetWindowTextUtf8();
+    m_nRecalledAnswer = static_cast<int>(nAnswer);
+    ShowRecalledText(dqAnswers[nAnswer].strExpression, FALSE);
+}
+
+// Down: the expression of the next newer answer that differs from the line's
+// text; past the newest, the text the line held before the walk.
+void CCalculatorDlg::OnRecallNewerExpression()
+{
+    if (m_nRecalledAnswer < 0)
+        return;
+    const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
+    CString strShown;
+    m_pEditExpression->GetWindowText(strShown);
+    int nAnswer = m_nRecalledAnswer - 1;
+    while (nAnswer >= 0 && dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression == strShown.GetString())
+        --nAnswer;
+    m_nRecalledAnswer = nAnswer;
+    if (nAnswer >= 0)
+        ShowRecalledText(dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression, FALSE);
+    else
+        ShowRecalledText(m_strRecallDraft, TRUE);
+}
+
+// The line shows the text (in the code page, or in UTF-8) with the caret at
+// its end and nothing selected; the change is notified as any other is.
+void CCalculatorDlg::ShowRecalledText(const std::string& strText, BOOL bUtf8)
+{
+    m_bRecalling = true;
+    if (bUtf8)
+        m_pEditExpression->SetWindowTextUtf8(strText);
+    else
+        m_pEditExpression->SetWindowText(strText.c_str());
+    m_bRecalling = false;
+    const int nLength = m_pEditExpression->GetWindowTextLength();
+    m_pEditExpression->SetSel(nLength, nLength);
+    m_pEditExpression->ScrollCaret();
+}
+
+// Ctrl+Shift+C: the value of the answer selected in the answers panel while
+// that panel has the focus, else of Ans(1), as a text that reads back to the
+// same double.
+void CCalculatorDlg::OnCopyExactValue()
+{
+    const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
+    if (dqAnswers.empty())
+        return;
+    std::size_t nAnswer = 0;
+    const CWnd* pFocus = CWnd::GetFocus();
+    for (const CListBox* pList : {m_pListAnswers, m_pListAnswerExpressions})
+        if (pFocus == pList && pList->GetCurSel() != LB_ERR)
+            nAnswer = static_cast<std::size_t>(pList->GetCurSel());
+    // A value that is not finite copies its value text.
+    SetClipboardText(OrvaneText::ExactText(dqAnswers[nAnswer].dValue).c_str());
 }

@@ -9,6 +9,8 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <string>
+
 class CCalculatorDlg : public CDialog
 {
 public:
@@ -28,6 +30,9 @@ protected:
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnPaint() override;
     HCURSOR OnQueryDragIcon() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnControlNotify(int nID, UINT nCode) override;
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam) override;
 
     void OnCalculate();
     void OnAbout();
@@ -43,6 +48,9 @@ protected:
     void OnToggleAnswersView();
     void OnToggleVariablesView();
     void OnChangeExpression();
+    void OnRecallOlderExpression();
+    void OnRecallNewerExpression();
+    void OnCopyExactValue();
 
     void FillAnswersLists();
     void FillVariablesLists();
@@ -78,6 +86,7 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
+    void ShowRecalledText(const std::string& strText, BOOL bUtf8);
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
@@ -85,6 +94,13 @@ private:
     CVariableNamesSource m_VariableNames;
     CVariableValuesSource m_VariableValues;
     CFunctionNamesSource m_FunctionNames;
+
+    // The walk of Up and Down through the answers' expressions: the answer
+    // shown (-1: no walk) and the line's text before the walk began, kept as
+    // the line showed it (characters outside the code page included).
+    int m_nRecalledAnswer = -1;
+    std::string m_strRecallDraft; // UTF-8
+    bool m_bRecalling = false;    // while the walk itself sets the line's text
 };
 
 #endif // ORVANE_CALCULATORDLG_H

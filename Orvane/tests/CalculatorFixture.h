@@ -41,11 +41,16 @@ protected:
     {
         m_pDlg = std::make_unique<CCalculatorDlg>();
         m_pDlg->Create();
+        AfxGetApp()->m_pMainWnd = m_pDlg.get(); // as the program has it
         m_pDlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_pDlg.get()));
     }
 
-    void TearDown() override { m_pDlg.reset(); }
+    void TearDown() override
+    {
+        AfxGetApp()->m_pMainWnd = nullptr;
+        m_pDlg.reset();
+    }
 
     template <class TControl = CWnd> TControl* Item(int nID) const
     {

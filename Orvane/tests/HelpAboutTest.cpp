@@ -5,6 +5,7 @@
 #include "HelpSheetDlg.h"
 #include "Resource.h"
 #include "Resources.h"
+#include "WinApp.h"
 
 #include <gtest/gtest.h>
 
@@ -169,10 +170,13 @@ protected:
     {
         m_pDlg = std::make_unique<CCalculatorDlg>();
         m_pDlg->Create();
+        AfxGetApp()->m_pMainWnd = m_pDlg.get(); // as the program has it
         m_pDlg->show();
         m_pDlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_pDlg.get()));
     }
+
+    void TearDown() override { AfxGetApp()->m_pMainWnd = nullptr; }
 
     QWidget* Control(int nID) const { return m_pDlg->GetDlgItem(nID)->GetSafeWidget(); }
 
@@ -271,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                       (void)t;
                   },
                   EOpens::HelpSheet},
+        SOpenCase{"F1",
+                  [](CCalculatorWindowTest&, CCalculatorDlg&)
+                  { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); },
+                  EOpens::HelpSheet},
+        SOpenCase{"F1OnAPanel",
+                  [](CCalculatorWindowTest&, CCalculatorDlg& dlg)
+                  {
+                      QWidget* pList = dlg.GetDlgItem(IDC_LIST_FUNCTIONS)->GetSafeWidget();
+                      pList->setFocus(Qt::TabFocusReason);
+                      QTest::keyClick(pList, Qt::Key_F1);
+                  },
+                  EOpens::HelpSheet},
         SOpenCase{"AltH",
                   [](CCalculatorWindowTest&, CCalculatorDlg&)
                   { QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier); },
@@ -319,6 +335,44 @@ INSTANTIATE_TEST_SUITE_P(
                   [](CCalculatorWindowTest&, CCalculatorDlg& dlg) { SendSysCommand(dlg, 0x0023); },
                   EOpens::HelpSheet}),
     [](const ::testing::TestParamInfo<SOpenCase>& info) { return std::string(info.param.pszName); });
+
+// F1 opens the catalog from the main window only: in the About box and in
+// the catalog itself it does nothing.
+TEST_F(CCalculatorWindowTest, F1InTheAboutBoxOrTheCatalogOpensNothing)
+{
+    for (int nButton : {IDC_BUTTON_ABOUT, IDC_BUTTON_HELP})
+    {
+        SCOPED_TRACE(nButton);
+        bool bInspected = false;
+        QWidget* pOpenedOver = nullptr;
+        CModalWatch watch(
+            [&](QWidget* pModal)
+            {
+                bInspected = true;
+                // Whatever F1 might open over the modal window is seen and closed.
+                QTimer probe;
+                QObject::connect(&probe, &QTimer::timeout,
+                                 [&]
+                                 {
+                                     QWidget* pTop = QApplication::activeModalWidget();
+                                     if (pTop && pTop != pModal)
+                                     {
+                                         pOpenedOver = pTop;
+                                         if (auto* pDialog = qobject_cast<QDialog*>(pTop))
+                                             pDialog->done(-1);
+                                     }
+                                 });
+                probe.start(5);
+                QWidget* pFocus = QApplication::focusWidget();
+                QTest::keyClick(pFocus && pFocus->window() == pModal ? pFocus : pModal, Qt::Key_F1);
+                QTest::qWait(50);
+                EXPECT_EQ(QApplication::activeModalWidget(), pModal);
+            });
+        QTest::mouseClick(Control(nButton), Qt::LeftButton);
+        EXPECT_TRUE(bInspected);
+        EXPECT_EQ(pOpenedOver, nullptr);
+    }
+}
 
 // Commands that are neither About nor Help go to the platform's processing
 // and open nothing.
@@ -972,11 +1026,25 @@ TEST(AboutBox, ShowsTheBannerAtItsOwnSizeAndTheIcons)
     dlg.Create();
     auto* pBanner = dynamic_cast<QLabel*>(PictureAt(dlg, 0, 0));
     ASSERT_NE(pBanner, nullptr);
-    EXPECT_EQ(pBanner->size(), QSize(446, 62));
+    // The picture at its own size; its control as wide as the template makes it.
+    EXPECT_EQ(pBanner->pixmap().deviceIndependentSize().toSize(), QSize(446, 62));
+    EXPECT_EQ(pBanner->size(), QSize(dlg.GetDialogUnits().ToPixelsX(297), 62));
+    ASSERT_GT(pBanner->width(), 446);
     const QImage banner = pBanner->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(banner.size(), QSize(446, 62) * pBanner->pixmap().devicePixelRatio());
     EXPECT_EQ(banner,
               Resources::LoadBitmap(IDB_ABOUT_BANNER).toImage().convertToFormat(QImage::Format_RGB32));
+    // Drawn: the picture, then each row continued in its right edge's colour.
+    const QImage shown = pBanner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), pBanner->size());
+    for (int y = 0; y < 62; ++y)
+    {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(shown.pixel(100, y), banner.pixel(100, y));
+        EXPECT_EQ(shown.pixel(445, y), banner.pixel(445, y));
+        EXPECT_EQ(shown.pixel(446, y), banner.pixel(445, y));
+        EXPECT_EQ(shown.pixel(shown.width() - 1, y), banner.pixel(445, y));
+    }
     // White at the left, grey at the right, red and blue strokes near the right end only.
     EXPECT_EQ(QColor(banner.pixel(0, 31)), QColor(Qt::white));
     const QColor right(banner.pixel(445, 2));

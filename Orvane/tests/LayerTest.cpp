@@ -2,6 +2,9 @@
 // not reach on its own: stored list lines, selections given out of order.
 #include "CalculatorFixture.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
 #include <QWidget>
 
 namespace
@@ -111,5 +114,76 @@ TEST_F(CalculatorWindow, SetWindowTextPutsTheCaretAtTheStart)
 {
     Expression()->SetWindowText("2+3");
     EXPECT_EQ(Selection(), std::make_pair(0, 0));
+}
+
+// The length an edit tells without converting its text is the length of the
+// converted text: one character per code point, also beyond the first plane.
+TEST_F(CalculatorWindow, EditLengthCountsCodePoints)
+{
+    for (const char* pszText :
+         {"", "2+3", "\xC3\xA9\xE2\x82\xAC", "\xF0\x9F\x98\x80+\xE4\xB8\xAD", "\xF0\x9F\x98\x80"})
+    {
+        const QString str = QString::fromUtf8(pszText);
+        SCOPED_TRACE(str.toStdString());
+        Expression()->setText(str);
+        CString strText;
+        Expression()->GetWindowText(strText);
+        EXPECT_EQ(Expression()->GetWindowTextLength(), strText.GetLength());
+        EXPECT_EQ(Expression()->GetWindowTextLength(), str.toUcs4().size());
+    }
+}
+
+// The first of the candidates that the installed fonts have only elsewhere
+// than in the family (bElsewhere), or nowhere; 0 when none is.
+char32_t FindCharacter(const QString& strFamily, bool bElsewhere)
+{
+    for (char32_t cp : {U'\u4E2D', U'\u0F00', U'\u1200', U'\uA000', U'\U0001D400', U'\U0001D4D0', U'\U0001D6A8'})
+    {
+        QFont own(strFamily);
+        own.setStyleStrategy(QFont::NoFontMerging);
+        if (QFontMetrics(own).inFontUcs4(cp))
+            continue;
+        bool bFound = false;
+        for (const QString& strOther : QFontDatabase::families())
+        {
+            QFont other(strOther);
+            other.setStyleStrategy(QFont::NoFontMerging);
+            bFound = bFound || QFontMetrics(other).inFontUcs4(cp);
+        }
+        if (bFound == bElsewhere)
+            return cp;
+    }
+    return 0;
+}
+
+// An edit leaves out the toolkit's font merging while its text has no
+// character that only another font has: a character that no font has looks
+// the same without it.
+TEST_F(CalculatorWindow, EditMergesFontsOnlyWhenAnotherFontHasAGlyph)
+{
+    CEdit* pEdit = Expression();
+    const auto Merging = [pEdit] { return !(pEdit->font().styleStrategy() & QFont::NoFontMerging); };
+    pEdit->setText("2+3");
+    EXPECT_FALSE(Merging());
+
+    const char32_t cpElsewhere = FindCharacter(pEdit->font().family(), true);
+    if (cpElsewhere)
+    {
+        pEdit->setText("2+" + QString::fromUcs4(&cpElsewhere, 1));
+        EXPECT_TRUE(Merging());
+        pEdit->setText("2+3");
+        EXPECT_FALSE(Merging());
+    }
+
+    const char32_t cpNowhere = FindCharacter(pEdit->font().family(), false);
+    if (!cpNowhere)
+        GTEST_SKIP() << "every candidate character has a font here";
+    pEdit->setText("2+" + QString::fromUcs4(&cpNowhere, 1).repeated(3));
+    ASSERT_FALSE(Merging());
+    const QImage unmerged = pEdit->grab().toImage();
+    QFont merged = pEdit->font();
+    merged.setStyleStrategy(QFont::PreferDefault);
+    pEdit->setFont(merged);
+    EXPECT_EQ(pEdit->grab().toImage(), unmerged);
 }
 } // namespace

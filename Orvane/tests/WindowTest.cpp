@@ -219,15 +219,6 @@ TEST(CalculatorModal, DoModalReturnsCancelWhenEscIsPressed)
     EXPECT_TRUE(bPressed);
 }
 
-TEST_F(CalculatorWindow, F1DoesNothing)
-{
-    Expression()->SetWindowText("2");
-    Key(Qt::Key_F1);
-    EXPECT_TRUE(m_pDlg->isVisible());
-    EXPECT_EQ(Text(Result()), "");
-    EXPECT_EQ(Text(Expression()), "2");
-}
-
 TEST_F(CalculatorWindow, MinimizedPaintDrawsTheIconCentred)
 {
     EXPECT_EQ(CCalculatorDlgProbe(*m_pDlg).QueryDragIcon(), AfxGetApp()->LoadIcon(IDI_MAIN));

@@ -1,12 +1,18 @@
 // The cost of one Calculate must not grow with the answers history: with
-// 100,000 answers it may take at most twice as long as with 10.
+// 100,000 answers it may take at most twice as long as with 10. And a
+// keystroke in a long expression line must cost about the same whatever its
+// characters: with 30,000 emoji or CJK characters at most twice as much as
+// with 30,000 digits.
 #include "CalculatorDlg.h"
 #include "Resources.h"
 #include "WinApp.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 // Reaches the window's engine and controls, to set the history up fast.
 class CCalculatorDlgProbe
@@ -63,9 +69,54 @@ void BM_Calculate(benchmark::State& state)
         // Layout and repaint of the panels and lines happen in the event loop.
         QApplication::processEvents();
     }
-    state.counters["answers"] = static_cast<double>(probe.Parser().GetAnswersHistory().size());
+    state.SetLabel(std::to_string(probe.Parser().GetAnswersHistory().size()) + " answers");
 }
 BENCHMARK(BM_Calculate)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void SendKey(QWidget* pWidget, Qt::Key key, const QString& strText)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, strText);
+    QApplication::sendEvent(pWidget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, strText);
+    QApplication::sendEvent(pWidget, &release);
+}
+
+// One keystroke at the end of a line of 30,000 copies of one character (of
+// emoji, as many as the line takes: the edit holds 32,767 UTF-16 units, as on
+// Windows): a digit typed, then erased by the next iteration's Backspace,
+// each with the repaint that follows it.
+void BM_Keystroke(benchmark::State& state, char32_t chLine)
+{
+    CCalculatorDlg dlg;
+    dlg.Create();
+    dlg.show();
+    CCalculatorDlgProbe probe(dlg);
+    CEdit& edit = probe.Expression();
+    const QString strChar = QString::fromUcs4(&chLine, 1);
+    const QString strLine =
+        strChar.repeated(std::min<qsizetype>(30000, (edit.maxLength() - 1) / strChar.size()));
+    edit.setText(strLine);
+    edit.setFocus();
+    edit.end(false);
+    QApplication::processEvents();
+
+    bool bTyped = false;
+    for (auto _ : state)
+    {
+        if (bTyped)
+            SendKey(&edit, Qt::Key_Backspace, QString());
+        else
+            SendKey(&edit, Qt::Key_1, QStringLiteral("1"));
+        bTyped = !bTyped;
+        QApplication::processEvents();
+    }
+    if (!edit.text().startsWith(strLine) || edit.text().size() > strLine.size() + 1)
+        state.SkipWithError("the keystrokes did not reach the line");
+    state.SetLabel(std::to_string(strLine.toUcs4().size()) + " characters");
+}
+BENCHMARK_CAPTURE(BM_Keystroke, digits, U'7')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Keystroke, emoji, U'\U0001F600')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Keystroke, cjk, U'\u4E2D')->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

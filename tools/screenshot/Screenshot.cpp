@@ -51,6 +51,19 @@ QPixmap MainWindow()
     return dlg.grab();
 }
 
+// A result copied from the result line and pasted back, grouping blank and
+// all: the number after the blank is flagged as ignored.
+QPixmap IgnoredText()
+{
+    CCalculatorDlg dlg;
+    dlg.Create();
+    dlg.show();
+    QApplication::processEvents();
+    Calculate(&dlg, "176 366.71428571");
+    QApplication::processEvents();
+    return dlg.grab();
+}
+
 // Clicks button nButton of the calculator window and grabs the modal window
 // it opens, after fnPrepare has acted on it; then closes that window.
 QPixmap ModalWindow(int nButton, const std::function<void(QWidget*)>& fnPrepare)
@@ -111,6 +124,7 @@ int main(int argc, char** argv)
     const QDir dirOut(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     const std::vector<SScene> vecScenes = {
         {"orvane-window.png", MainWindow},
+        {"orvane-ignored-text.png", IgnoredText},
         {"orvane-help-functions.png", [] { return HelpCatalog(0); }},
         {"orvane-help-operators.png", [] { return HelpCatalog(1); }},
         {"orvane-help-error-codes.png", [] { return HelpCatalog(2); }},

@@ -1,0 +1,177 @@
+// Up and Down in the expression line walk the answers' expressions: older
+// and newer ones that differ from the line, then back to the text the line
+// held before the walk.
+#include "CalculatorFixture.h"
+
+#include <ostream>
+#include <vector>
+
+namespace
+{
+enum class EAction
+{
+    Up,
+    Down,
+    Type,
+    Enter,
+    EraseAnswers,
+    EraseVariables
+};
+
+struct SStep
+{
+    EAction action;
+    const char* pszExpected;  // the line's text afterwards
+    bool bCaretAtEnd = false; // and the caret at its end, nothing selected
+    const char* pszTyped = "";
+};
+
+struct SWalkCase
+{
+    const char* pszName;
+    std::vector<const char*> vecCalculated;
+    const char* pszDraft; // typed after the calculations, over the selected expression
+    std::vector<SStep> vecSteps;
+};
+
+void PrintTo(const SWalkCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class Walk : public CalculatorWindow, public ::testing::WithParamInterface<SWalkCase>
+{
+};
+
+TEST_P(Walk, ShowsTheExpectedTextAtEachStep)
+{
+    const SWalkCase& c = GetParam();
+    for (const char* pszExpression : c.vecCalculated)
+        Calculate(pszExpression);
+    Expression()->setFocus();
+    Type(QString::fromUtf8(c.pszDraft));
+    for (std::size_t i = 0; i < c.vecSteps.size(); ++i)
+    {
+        const SStep& step = c.vecSteps[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        switch (step.action)
+        {
+        case EAction::Up:
+            Key(Qt::Key_Up);
+            break;
+        case EAction::Down:
+            Key(Qt::Key_Down);
+            break;
+        case EAction::Type:
+            Type(QString::fromUtf8(step.pszTyped));
+            break;
+        case EAction::Enter:
+            Key(Qt::Key_Return);
+            break;
+        case EAction::EraseAnswers:
+            Click(Button(IDC_BUTTON_ERASE_ANSWERS));
+            break;
+        case EAction::EraseVariables:
+            Click(Button(IDC_BUTTON_ERASE_VARIABLES));
+            break;
+        }
+        const QString strExpected = QString::fromUtf8(step.pszExpected);
+        EXPECT_EQ(Expression()->text(), strExpected);
+        if (step.bCaretAtEnd)
+        {
+            const int nLength = static_cast<int>(strExpected.toUcs4().size());
+            EXPECT_EQ(Selection(), std::make_pair(nLength, nLength));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Walk,
+    ::testing::Values(
+        // Ans(2) repeats Ans(1) and is passed in the same step; Up stops at
+        // the oldest, Down past the newest brings the draft back.
+        SWalkCase{"ThreeAnswersWithARepeatAndADraft",
+                  {"1+1", "2+2", "2+2"},
+                  "7*",
+                  {{EAction::Up, "2+2", true},
+                   {EAction::Up, "1+1", true},
+                   {EAction::Up, "1+1", true},
+                   {EAction::Down, "2+2", true},
+                   {EAction::Down, "7*", true},
+                   {EAction::Down, "7*", true},
+                   {EAction::Up, "2+2", true}}},
+        // Right after a Calculate the line shows Ans(1)'s expression: the
+        // first Up shows the next different one.
+        SWalkCase{"RightAfterACalculate",
+                  {"1+1", "2+2", "2+2"},
+                  "",
+                  {{EAction::Up, "1+1", true}, {EAction::Down, "2+2", true}, {EAction::Down, "2+2", true}}},
+        // A draft outside the code page comes back as it was typed.
+        SWalkCase{"DraftOutsideTheCodePage",
+                  {"1+1"},
+                  "\xE4\xB8\xAD\xF0\x9F\x98\x80",
+                  {{EAction::Up, "1+1", true}, {EAction::Down, "\xE4\xB8\xAD\xF0\x9F\x98\x80", true}}},
+        SWalkCase{"NoAnswers", {}, "5", {{EAction::Up, "5", true}, {EAction::Down, "5", true}}},
+        SWalkCase{"AfterAnEraseOfTheAnswers",
+                  {"1+1", "2+2"},
+                  "3",
+                  {{EAction::EraseAnswers, "3"}, {EAction::Up, "3", true}, {EAction::Down, "3", true}}},
+        // Any change not made by the walk ends it: Down then has nothing to
+        // go back to, and the next Up starts from the newest answer again.
+        SWalkCase{"TypingEndsTheWalk",
+                  {"1+1", "2+2"},
+                  "",
+                  {{EAction::Up, "1+1", true},
+                   {EAction::Type, "1+10", true, "0"},
+                   {EAction::Down, "1+10", true},
+                   {EAction::Up, "2+2", true}}},
+        SWalkCase{"ACalculateEndsTheWalk",
+                  {"1+1", "2+2"},
+                  "",
+                  {{EAction::Up, "1+1", true},
+                   {EAction::Enter, "1+1"},
+                   {EAction::Down, "1+1"},
+                   {EAction::Up, "2+2", true}}},
+        SWalkCase{
+            "AnEraseEndsTheWalk",
+            {"1+1", "2+2"},
+            "3",
+            {{EAction::Up, "2+2", true}, {EAction::EraseVariables, "2+2"}, {EAction::Down, "2+2", true}}}),
+    [](const ::testing::TestParamInfo<SWalkCase>& info) { return std::string(info.param.pszName); });
+
+// Counts the change notifications of the expression line.
+class CCountingDlg : public CCalculatorDlg
+{
+public:
+    int m_nChanges = 0;
+
+protected:
+    BOOL OnControlNotify(int nID, UINT nCode) override
+    {
+        if (nID == IDC_EDIT_EXPRESSION && nCode == EN_CHANGE)
+            ++m_nChanges;
+        return CCalculatorDlg::OnControlNotify(nID, nCode);
+    }
+};
+
+TEST(RecallNotification, ARecalledTextIsNotifiedAndLeftAsItIs)
+{
+    CCountingDlg dlg;
+    dlg.Create();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    auto* pEdit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_EDIT_EXPRESSION));
+    for (const char* pszExpression : {"4", "2+3"})
+    {
+        pEdit->SetWindowText(pszExpression);
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    }
+    const int nBefore = dlg.m_nChanges;
+    QTest::keyClick(pEdit, Qt::Key_Up);
+    EXPECT_EQ(dlg.m_nChanges, nBefore + 1);
+    EXPECT_EQ(pEdit->text(), "4");
+    QTest::keyClick(pEdit, Qt::Key_Down);
+    EXPECT_EQ(dlg.m_nChanges, nBefore + 2);
+    EXPECT_EQ(pEdit->text(), "2+3");
+}
+} // namespace
