@@ -21,13 +21,13 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release
 cmake --build build/test -j "$(jobs)"
 ctest --test-dir build/test --output-on-failure -j "$(jobs)"
 
-echo "== engine under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== engine and shared texts under AddressSanitizer and UndefinedBehaviorSanitizer"
 rm -rf build/asan
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
       -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_BENCH=OFF
 cmake --build build/asan -j "$(jobs)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L engine
+    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L "engine|text"
 
 for check in tools/checks.d/*.sh; do
     [ -e "$check" ] || continue

@@ -90,6 +90,7 @@ SDialogTemplate ParseTemplate(const QJsonObject& obj)
         control.nImage = ctl.value("image").toInt();
         control.lstStyles = StringList(ctl.value("style"));
         control.strAccessibleName = ctl.value("accessibleName").toString();
+        control.nString = static_cast<UINT>(ctl.value("string").toInt());
         tmpl.vecControls.push_back(control);
     }
     return tmpl;

@@ -42,6 +42,7 @@ struct SControlTemplate
     int nImage = 0; // icon or bitmap number of pictures and icon buttons
     QStringList lstStyles;
     QString strAccessibleName;
+    UINT nString = 0; // string-table text a catalog page shows in the control (0: none)
     bool HasStyle(const char* pszStyle) const { return lstStyles.contains(QLatin1String(pszStyle)); }
 };
 

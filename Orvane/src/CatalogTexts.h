@@ -1,33 +1,35 @@
 // The texts that a page of the help catalog loads from the string table into
-// its numbered controls when it is initialised.
+// its numbered controls when it is initialised. Which string goes into which
+// control is part of the page's template, which the terminal's catalog reads
+// too.
 #ifndef ORVANE_CATALOGTEXTS_H
 #define ORVANE_CATALOGTEXTS_H
 
-#include "Wnd.h"
+#include "Dialog.h"
+#include "Resources.h"
 
-#include <array>
-#include <cstddef>
+#include <vector>
 
-struct SCatalogText
+// Looks up each control of pPage's template that names a string, keeps its
+// handle in vecHandles and shows its string in it, in the template's order
+// (the headings, then the rows from top to bottom).
+inline void FillCatalogTexts(CDialog* pPage, std::vector<CWnd*>& vecHandles)
 {
-    int nControl; // control of the page's template
-    UINT nString; // string of the string table shown in it
-};
-
-// Looks up each control of arrTexts on pPage, keeps its handle in
-// arrHandles and shows its string in it, in the order of the table.
-template <std::size_t N>
-void FillCatalogTexts(CWnd* pPage, const std::array<SCatalogText, N>& arrTexts,
-                      std::array<CWnd*, N>& arrHandles)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        arrHandles[i] = pPage->GetDlgItem(arrTexts[i].nControl);
-    for (std::size_t i = 0; i < N; ++i)
+    std::vector<UINT> vecStrings;
+    vecHandles.clear();
+    for (const SControlTemplate& control : pPage->GetTemplate()->vecControls)
+    {
+        if (control.nString == 0)
+            continue;
+        vecHandles.push_back(pPage->GetDlgItem(control.nID));
+        vecStrings.push_back(control.nString);
+    }
+    for (std::size_t i = 0; i < vecHandles.size(); ++i)
     {
         CString strText;
-        strText.LoadString(arrTexts[i].nString);
-        if (arrHandles[i])
-            arrHandles[i]->SetWindowText(strText);
+        strText.LoadString(vecStrings[i]);
+        if (vecHandles[i])
+            vecHandles[i]->SetWindowText(strText);
     }
 }
 

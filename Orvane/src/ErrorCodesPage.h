@@ -5,20 +5,17 @@
 
 #include "PropertySheet.h"
 
-#include <array>
+#include <vector>
 
 class CErrorCodesPage : public CPropertyPage
 {
 public:
-    // Two headings, seven group titles and one description per error.
-    static constexpr int nTextCount = 2 + 7 + 28;
-
     CErrorCodesPage();
 
 protected:
     BOOL OnInitDialog() override;
 
-    std::array<CWnd*, nTextCount> m_arrTexts{};
+    std::vector<CWnd*> m_vecTexts; // the texts the page fills from the string table
 };
 
 #endif // ORVANE_ERRORCODESPAGE_H

@@ -5,20 +5,17 @@
 
 #include "PropertySheet.h"
 
-#include <array>
+#include <vector>
 
 class CFunctionsPage : public CPropertyPage
 {
 public:
-    // Headings, then one description and one usage per function.
-    static constexpr int nTextCount = 3 + 2 * 23;
-
     CFunctionsPage();
 
 protected:
     BOOL OnInitDialog() override;
 
-    std::array<CWnd*, nTextCount> m_arrTexts{};
+    std::vector<CWnd*> m_vecTexts; // the texts the page fills from the string table
 };
 
 #endif // ORVANE_FUNCTIONSPAGE_H

@@ -5,20 +5,17 @@
 
 #include "PropertySheet.h"
 
-#include <array>
+#include <vector>
 
 class COperatorsPage : public CPropertyPage
 {
 public:
-    // Two headings, then one description per operator.
-    static constexpr int nTextCount = 2 + 12;
-
     COperatorsPage();
 
 protected:
     BOOL OnInitDialog() override;
 
-    std::array<CWnd*, nTextCount> m_arrTexts{};
+    std::vector<CWnd*> m_vecTexts; // the texts the page fills from the string table
 };
 
 #endif // ORVANE_OPERATORSPAGE_H

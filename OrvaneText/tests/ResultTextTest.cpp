@@ -1,0 +1,269 @@
+// Value texts, the exact text and the result line of one evaluation.
+#include <OrvaneText/CodePage.h>
+#include <OrvaneText/ResultText.h>
+
+#include <OrvaneParser/OrvaneParser.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace OrvaneText;
+
+std::string PrintfFixed8(double dValue)
+{
+    static locale_t s_classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(s_classic);
+    char buffer[400];
+    std::snprintf(buffer, sizeof(buffer), "%.8f", dValue);
+    uselocale(previous);
+    return buffer;
+}
+
+// ValueText is "%.8f" with its zeros cut: the same digits as the C library's
+// printf, for awkward values and for many random bit patterns, also while a
+// locale with a decimal comma is in force.
+TEST(ValueText, MatchesPrintfDigitForDigit)
+{
+    std::vector<double> vecValues = {0.0,
+                                     -0.0,
+                                     1.0 / 3,
+                                     2.5,
+                                     0.000000005,
+                                     0.000000015,
+                                     0.000000025,
+                                     -0.000000004,
+                                     1.000000005,
+                                     1e22,
+                                     1e300,
+                                     std::numeric_limits<double>::max(),
+                                     -std::numeric_limits<double>::max(),
+                                     std::numeric_limits<double>::denorm_min(),
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     -std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(20261222);
+    for (int i = 0; i < 20000; ++i)
+        vecValues.push_back(std::bit_cast<double>(random()));
+    // Values with exactly nine decimals hit the rounding of the eighth.
+    for (int i = 0; i < 20000; ++i)
+        vecValues.push_back(static_cast<double>(random() % 100000000000) / 1e9);
+
+    const bool bGerman = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const char* pszRequired = std::getenv("ORVANE_REQUIRE_DE_LOCALE");
+    if (!bGerman && pszRequired && std::string(pszRequired) == "1")
+        ADD_FAILURE() << "locale de_DE.UTF-8 is not installed";
+    for (double dValue : vecValues)
+        ASSERT_EQ(ValueText(dValue), TrimTrailingZeros(PrintfFixed8(dValue)))
+            << std::bit_cast<std::uint64_t>(dValue);
+    std::setlocale(LC_ALL, "C");
+
+    EXPECT_EQ(ValueText(std::pow(2, 40)), "1099511627776.");
+    EXPECT_EQ(ValueText(1.0 / 3), "0.33333333");
+    EXPECT_EQ(ValueText(-0.000000004), "-0.");
+    EXPECT_EQ(ValueText(-std::numeric_limits<double>::infinity()), "-inf");
+    EXPECT_EQ(ValueText(-std::numeric_limits<double>::quiet_NaN()), "-nan");
+}
+
+struct STextCase
+{
+    const char* pszIn;
+    const char* pszTrimmed;
+    const char* pszGrouped;
+};
+
+TEST(ValueText, TrimAndGroup)
+{
+    // The grouped column is the text in the first column grouped.
+    const STextCase arrCases[] = {
+        {"2.50000000", "2.5", "2.50000000"},
+        {"2.00000000", "2.", "2.00000000"},
+        {"100.00000000", "100.", "100.00000000"},
+        {"-0.00000000", "-0.", "-0.00000000"},
+        {"1000", "1000", "1 000"},
+        {"", "", ""},
+        {"1234567.5", "1234567.5", "1 234 567.5"},
+        {"123.", "123.", "123."},
+        {"1234.", "1234.", "1 234."},
+        {"12345678.125", "12345678.125", "12 345 678.125"},
+        {"-123456.", "-123456.", "-123 456."},
+        {"-1234.000", "-1234.", "-1 234.000"},
+        {"inf", "inf", "inf"},
+        {"-nan", "-nan", "-nan"},
+        {"1000.0001000", "1000.0001", "1 000.0001000"},
+    };
+    for (const STextCase& c : arrCases)
+    {
+        SCOPED_TRACE(c.pszIn);
+        EXPECT_EQ(TrimTrailingZeros(c.pszIn), c.pszTrimmed);
+        EXPECT_EQ(GroupThousands(c.pszIn), c.pszGrouped);
+    }
+}
+
+// The exact text reads back through the engine to the same bits.
+TEST(ExactText, ReadsBackToTheSameDouble)
+{
+    struct SCase
+    {
+        const char* pszExpression;
+        const char* pszExact; // nullptr: only the round trip is checked
+    };
+    const SCase arrCases[] = {
+        {"1/3", "0.3333333333333333"},
+        {"2^40", "1099511627776"},
+        {"1/10^10", "0.0000000001"},
+        {"-0.5", "-0.5"},
+        {"-0", "-0"},
+        {"0.1+0.2", "0.30000000000000004"},
+        {"10^100", nullptr},
+        {"2^-1074", nullptr},
+        {"(2-2^-52)*2^1023", nullptr},
+        {"-sqrt(2)", "-1.4142135623730951"},
+    };
+    COrvaneParser parser;
+    for (const SCase& c : arrCases)
+    {
+        SCOPED_TRACE(c.pszExpression);
+        const double dValue = parser.Evaluate(c.pszExpression);
+        const std::string strExact = ExactText(dValue);
+        if (c.pszExact)
+        {
+            EXPECT_EQ(strExact, c.pszExact);
+        }
+        EXPECT_EQ(strExact.find_first_of("eE "), std::string::npos);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parser.Evaluate(strExact)),
+                  std::bit_cast<std::uint64_t>(dValue))
+            << strExact;
+    }
+    EXPECT_EQ(ExactText(std::numeric_limits<double>::denorm_min()).size(), 326u); // "0." and 324 decimals
+    EXPECT_EQ(ExactText(std::numeric_limits<double>::max()).size(), 309u);
+    EXPECT_EQ(ExactText(-std::numeric_limits<double>::infinity()), "-inf");
+    EXPECT_EQ(ExactText(std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
+struct SLineCase
+{
+    std::u32string line;
+    std::string strLine;
+};
+
+// The result line of values, warnings and ignored text, as the window shows it.
+TEST(EvaluateLine, ResultLineOfValues)
+{
+    const SLineCase arrCases[] = {
+        {U"2", "2."},
+        {U"1/3", "0.33333333"},
+        {U"2^40", "1 099 511 627 776."},
+        {U"-123456", "-123 456."},
+        {U"0^0", "1. ; Warning: 0^0 replaced by 1"},
+        {U"1e300*1e300", "1. ; Warning: text ignored ('e300*1e300')"},
+        {U"2,5", "2. ; Warning: text ignored (',5')"},
+        {U"176 366.71428571", "176. ; Warning: text ignored ('366.71428571')"},
+        {U"2 3 + 1", "3. ; Warning: text ignored ('3')"},
+        {U"0^0 x", "1. ; Warning: 0^0 replaced by 1 ; Warning: text ignored ('x')"},
+        {U"2+3)  ", "5. ; Warning: text ignored (')')"},
+        {U"1 \t", "1."},
+        {U"1;", "1."},
+        {U"1; \t ", "1."},
+        {U"1;2", "1. ; Warning: text ignored ('2')"},
+        {std::u32string(U"7\0"
+                        U"8",
+                        3),
+         "7. ; Warning: text ignored ('8')"},
+        {U"1 ) abcdefghijklmnopqrstuvwxyz", "1. ; Warning: text ignored (') abcdefghijklmnopqrstuv...')"},
+        {U"1 )abcdefghijklmnopqrstuvw", "1. ; Warning: text ignored (')abcdefghijklmnopqrstuvw')"},
+        {U"4 )\u00E9\U0001F600\u4E2D ", "4. ; Warning: text ignored (')\u00E9\U0001F600\u4E2D')"},
+        {U"4 )\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+         U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+         U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+         "4. ; Warning: text ignored (')\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+         "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+         "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600...')"},
+        {U"90\u00B0", "1.57079633"},
+    };
+    for (const SLineCase& c : arrCases)
+    {
+        SCOPED_TRACE(EncodeUtf8(c.line));
+        COrvaneParser parser;
+        const SOutcome outcome = EvaluateLine(parser, c.line);
+        EXPECT_EQ(outcome.strLine, c.strLine);
+        EXPECT_TRUE(outcome.bValue);
+        EXPECT_FALSE(outcome.bError);
+    }
+}
+
+// Every error family, the message in UTF-8, the position in code points.
+TEST(EvaluateLine, ResultLineOfErrors)
+{
+    struct SCase
+    {
+        std::u32string line;
+        std::string strLine;
+        const char* pszFamily;
+        long lPos;
+    };
+    const SCase arrCases[] = {
+        {U"", "Syntax error 1004 : Mathematic expression expected", "Syntax", 0},
+        {U"2+\u20AC", "Syntax error 1001 : Unexpected character '\u20AC'", "Syntax", 3},
+        {U"\U0001F600", "Syntax error 1001 : Unexpected character '?'", "Syntax", 1},
+        {U"1/0", "Mathematic error 2001 : Division by 0", "Mathematic", 3},
+        {U"foo(1)", "Function error 3001 : Unknown function called ('foo')", "Function", 4},
+        {U"logn(1)", "Parameter error 4001 : Too few parameters. ',' expected", "Parameter", 7},
+        {U"y + 1", "Variable error 5003 : Undefined variable 'y'", "Variable", 3},
+        {U"Ans(1)", "Domain error 6001 : The answer requested was not found", "Domain", 6},
+        {U"sum(1,2,3,4)", "Parser error 9001 : Warning: Function not supported yet ('sum')", "Parser", 12},
+    };
+    for (const SCase& c : arrCases)
+    {
+        SCOPED_TRACE(EncodeUtf8(c.line));
+        COrvaneParser parser;
+        const SOutcome outcome = EvaluateLine(parser, c.line);
+        EXPECT_EQ(outcome.strLine, c.strLine);
+        EXPECT_TRUE(outcome.bError);
+        EXPECT_FALSE(outcome.bValue);
+        EXPECT_FALSE(outcome.bUnknown);
+        EXPECT_FALSE(outcome.bIgnored);
+        EXPECT_TRUE(outcome.vecWarnings.empty());
+        EXPECT_EQ(outcome.strFamily, c.pszFamily);
+        EXPECT_EQ(outcome.nErrorNumber, std::stoi(c.strLine.substr(c.strLine.find("error ") + 6)));
+        EXPECT_EQ(outcome.strLine, outcome.strFamily + " error " + std::to_string(outcome.nErrorNumber) +
+                                       " : " + outcome.strMessage);
+        EXPECT_EQ(outcome.lErrorPos, c.lPos);
+    }
+}
+
+// What scripts read besides the line: value, warnings, ignored text and its
+// place, and the engine's state carried from one line to the next.
+TEST(EvaluateLine, OutcomeFields)
+{
+    COrvaneParser parser;
+    SOutcome outcome = EvaluateLine(parser, U"v=0^0  ) \U0001F600 1234567890123456789012345 ");
+    EXPECT_EQ(outcome.dValue, 1.0);
+    EXPECT_EQ(outcome.vecWarnings,
+              (std::vector<std::string>{"Warning: 0^0 replaced by 1",
+                                        "Warning: text ignored (') \U0001F600 12345678901234567890...')"}));
+    EXPECT_TRUE(outcome.bIgnored);
+    EXPECT_EQ(outcome.lIgnoredPos, 7);
+    EXPECT_EQ(outcome.strIgnoredText, ") \U0001F600 1234567890123456789012345");
+
+    outcome = EvaluateLine(parser, U"Ans(1)*v+0\u00B0+1");
+    EXPECT_EQ(outcome.strLine, "2.");
+    EXPECT_TRUE(outcome.vecWarnings.empty());
+    EXPECT_FALSE(outcome.bIgnored);
+    EXPECT_EQ(outcome.lIgnoredPos, 0);
+    EXPECT_EQ(parser.GetAnswersHistory().front().strExpression, "Ans(1)*v+0\xB0+1");
+}
+} // namespace
