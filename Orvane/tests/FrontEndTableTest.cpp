@@ -61,7 +61,8 @@ TEST_F(CalculatorWindow, ShowsTheResultLinesOfTheFrontEndTable)
         }
         ASSERT_EQ(Expression()->text(), row.strExpression) << "line " << row.nLine;
         Key(Qt::Key_Return);
-        EXPECT_EQ(Text(Result()), row.strExpected) << "line " << row.nLine << ": " << row.strExpression.toStdString();
+        EXPECT_EQ(Text(Result()), row.strExpected)
+            << "line " << row.nLine << ": " << row.strExpression.toStdString();
     }
 }
 

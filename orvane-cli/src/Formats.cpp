@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 
 std::optional<EFormat> ParseFormat(std::string_view strName)
 {
@@ -44,7 +45,37 @@ std::string ValueLine(const OrvaneText::SOutcome& outcome)
     return strLine;
 }
 
-std::string JsonLine(const CLocaleText& text, std::u32string_view expression, const OrvaneText::SOutcome& outcome)
+// The JSON writer escapes C0 controls only; DEL and the C1 controls (which
+// can only stand inside strings) are escaped too, so that no byte of the
+// line moves a terminal.
+std::string EscapeControls(std::string strJson)
+{
+    if (strJson.find_first_of("\x7F\xC2") == std::string::npos)
+        return strJson;
+    std::string strOut;
+    strOut.reserve(strJson.size() + 16);
+    for (std::size_t i = 0; i < strJson.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(strJson[i]);
+        const auto cNext = i + 1 < strJson.size() ? static_cast<unsigned char>(strJson[i + 1]) : 0;
+        char szEscape[8];
+        if (c == 0x7F || (c == 0xC2 && cNext >= 0x80 && cNext < 0xA0))
+        {
+            std::snprintf(szEscape, sizeof szEscape, "\\u%04x", c == 0x7F ? c : cNext);
+            strOut += szEscape;
+            if (c == 0xC2)
+                ++i;
+        }
+        else
+        {
+            strOut += static_cast<char>(c);
+        }
+    }
+    return strOut;
+}
+
+std::string JsonLine(const CLocaleText& text, std::u32string_view expression,
+                     const OrvaneText::SOutcome& outcome)
 {
     using nlohmann::json;
     json object;
@@ -74,7 +105,7 @@ std::string JsonLine(const CLocaleText& text, std::u32string_view expression, co
     }
     // Outside UTF-8 every character is escaped, so the line is plain ASCII,
     // valid in any encoding the locale may have.
-    return object.dump(-1, ' ', !text.IsUtf8(), json::error_handler_t::replace);
+    return EscapeControls(object.dump(-1, ' ', !text.IsUtf8(), json::error_handler_t::replace));
 }
 
 } // namespace

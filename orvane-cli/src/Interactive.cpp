@@ -122,7 +122,8 @@ std::vector<std::string> CInteractiveSession::Completions(std::string_view strWo
 {
     std::vector<std::string> vecMatches;
     std::set<std::string> setSeen;
-    auto offer = [&](const std::string& strName, const char* pszSuffix) {
+    auto offer = [&](const std::string& strName, const char* pszSuffix)
+    {
         if (strName.compare(0, strWord.size(), strWord) == 0 && setSeen.insert(strName).second)
             vecMatches.push_back(strName + pszSuffix);
     };
@@ -135,7 +136,14 @@ std::vector<std::string> CInteractiveSession::Completions(std::string_view strWo
 
 void CInteractiveSession::Print(std::string_view strUtf8Text)
 {
-    m_output.Line(m_text.FromUtf8(strUtf8Text));
+    for (;;)
+    {
+        const std::size_t nEnd = strUtf8Text.find('\n');
+        m_output.Line(m_text.FromUtf8(strUtf8Text.substr(0, nEnd)));
+        if (nEnd == std::string_view::npos)
+            break;
+        strUtf8Text.remove_prefix(nEnd + 1);
+    }
     m_output.Flush();
 }
 
@@ -160,8 +168,8 @@ void CInteractiveSession::Run()
     el_set(pEditLine, EL_BIND, "^I", "orvane-complete", nullptr);
     el_source(pEditLine, nullptr); // the user's ~/.editrc, if any
 
-    std::printf("orvane-cli %s, engine %s. Type :help for help, :quit or Ctrl+D to leave.\n", ORVANE_CLI_VERSION,
-                m_parser.GetVersion().c_str());
+    std::printf("orvane-cli %s, engine %s. Type :help for help, :quit or Ctrl+D to leave.\n",
+                ORVANE_CLI_VERSION, m_parser.GetVersion().c_str());
     std::fflush(stdout);
     for (;;)
     {
@@ -239,9 +247,8 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         m_parser.ResetAnswersHistory();
     else if (strName == "erase" && strArgument == "variables")
         m_parser.ResetVariables();
-    else if (strName == "help" &&
-             (strArgument.empty() || strArgument == "functions" || strArgument == "operators" ||
-              strArgument == "errors"))
+    else if (strName == "help" && (strArgument.empty() || strArgument == "functions" ||
+                                   strArgument == "operators" || strArgument == "errors"))
     {
         if (strArgument.empty())
             Print("Commands: :answers, :variables, :functions, :erase answers, :erase variables,\n"
@@ -301,11 +308,16 @@ void CInteractiveSession::ListFunctions()
 {
     // Alphabetical with letters compared regardless of case, as the window's list.
     std::vector<std::string> vecNames(m_parser.GetFunctions().begin(), m_parser.GetFunctions().end());
-    std::stable_sort(vecNames.begin(), vecNames.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-        });
-    });
+    std::stable_sort(vecNames.begin(), vecNames.end(),
+                     [](const std::string& a, const std::string& b)
+                     {
+                         return std::lexicographical_compare(
+                             a.begin(), a.end(), b.begin(), b.end(),
+                             [](char x, char y) {
+                                 return std::tolower(static_cast<unsigned char>(x)) <
+                                        std::tolower(static_cast<unsigned char>(y));
+                             });
+                     });
     std::string strText;
     for (const std::string& strName : vecNames)
         strText += FromEngine(strName) + '\n';

@@ -29,7 +29,10 @@ class CLineReader
 public:
     // pfnBeforeWait runs whenever every line read so far has been handed out
     // and the reader is about to wait for more input.
-    CLineReader(int fd, std::function<void()> pfnBeforeWait) : m_fd(fd), m_pfnBeforeWait(std::move(pfnBeforeWait)) {}
+    CLineReader(int fd, std::function<void()> pfnBeforeWait)
+        : m_fd(fd), m_pfnBeforeWait(std::move(pfnBeforeWait))
+    {
+    }
 
     // The next line without its LF or CRLF, valid until the next call; false
     // at the end of the input or on a read error (then Error() is set).
@@ -42,7 +45,7 @@ private:
     int m_fd;
     std::function<void()> m_pfnBeforeWait;
     std::string m_strBuffer;
-    std::size_t m_nStart = 0; // first byte not handed out yet
+    std::size_t m_nStart = 0;   // first byte not handed out yet
     std::size_t m_nScanned = 0; // bytes from m_nStart known to hold no LF
     bool m_bEnd = false;
     int m_nError = 0;

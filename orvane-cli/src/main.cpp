@@ -56,6 +56,15 @@ int UsageError(const std::string& strProblem)
     return kExitUsage;
 }
 
+// Standard output as the C library wrote it, for --help and --version.
+int FlushStdio()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return kExitOk;
+    std::fprintf(stderr, "orvane-cli: cannot write the output: %s\n", std::strerror(errno));
+    return kExitWrite;
+}
+
 int WriteError(const COutput& output)
 {
     std::fprintf(stderr, "orvane-cli: cannot write the output: %s\n", std::strerror(output.Error()));
@@ -173,16 +182,18 @@ int main(int argc, char** argv)
             if (const auto parsed = ParseFormat(optarg))
                 format = *parsed;
             else
-                return UsageError(std::string("unknown format '") + optarg + "' (text, value, exact or json)");
+                return UsageError(std::string("unknown format '") + optarg +
+                                  "' (text, value, exact or json)");
             break;
         case 'h':
             std::fputs(kUsage, stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitWrite;
+            return FlushStdio();
         case 'V':
         {
             COrvaneParser parser;
-            std::printf("orvane-cli %s\nOrvaneParser engine %s\n", ORVANE_CLI_VERSION, parser.GetVersion().c_str());
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitWrite;
+            std::printf("orvane-cli %s\nOrvaneParser engine %s\n", ORVANE_CLI_VERSION,
+                        parser.GetVersion().c_str());
+            return FlushStdio();
         }
         case ':':
             return UsageError(std::string("option '") + argv[nOptionIndex] + "' needs an argument");
@@ -212,7 +223,8 @@ int main(int argc, char** argv)
             if (fd < 0)
             {
                 output.Flush();
-                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strFile.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strFile.c_str(),
+                             std::strerror(errno));
                 bReadable = false;
                 break;
             }
