@@ -195,8 +195,9 @@ functions; a double click copies a line into the expression.")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME ${ORVANE_PKG_CLI})
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION math)
-# dpkg-shlibdeps adds libedit and the C++ run-time; no Qt.
-set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION})")
+# dpkg-shlibdeps adds the C++ run-time; libedit, which the program loads
+# only for a terminal session, is named here. No Qt.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION}), libedit2")
 set(CPACK_COMPONENT_CLI_DESCRIPTION "calculator for mathematical expressions in a terminal
 orvane-cli evaluates expressions with the engine of the Orvane
 calculator and prints exactly the result lines the calculator window

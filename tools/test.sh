@@ -15,9 +15,11 @@ fi
 export ORVANE_REQUIRE_DE_LOCALE=1
 export QT_QPA_PLATFORM=offscreen
 
-echo "== release build and tests"
+# The release build is the one the Debian packages are made from
+# (tools/checks.d/50-install.sh), so every test runs with its hardening flags.
+echo "== release build (Debian's hardening flags) and tests"
 rm -rf build/test
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release
+(debian_build_flags && cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release)
 cmake --build build/test -j "$(jobs)"
 ctest --test-dir build/test --output-on-failure -j "$(jobs)"
 

@@ -17,8 +17,9 @@ class CInteractiveSession
 {
 public:
     CInteractiveSession(COrvaneParser& parser, const CLocaleText& text, COutput& output, EFormat format);
-    // Runs until Ctrl+D on an empty line or :quit.
-    void Run();
+    // Runs until Ctrl+D on an empty line or :quit; false, with a message,
+    // when the line editor cannot be loaded.
+    bool Run();
 
     // What Tab offers for the name strWord: function names with their
     // opening parenthesis, then variable names, each once.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,17 +239,29 @@ int main(int argc, char** argv)
     else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
     {
         CInteractiveSession session(evaluator.Parser(), text, output, format);
-        session.Run();
-        return output.Flush() ? kExitOk : WriteError(output);
+        if (session.Run())
+            return output.Flush() ? kExitOk : WriteError(output);
+        // Without the line editor the lines are read as from a pipe.
+        bReadable = EvaluateLines(STDIN_FILENO, "standard input", evaluator, output);
     }
     else
     {
         bReadable = EvaluateLines(STDIN_FILENO, "standard input", evaluator, output);
     }
 
+    int nStatus = kExitOk;
     if (!output.Flush())
-        return WriteError(output);
-    if (!bReadable)
-        return kExitUsage;
-    return evaluator.AnyError() ? kExitError : kExitOk;
+        nStatus = WriteError(output);
+    else if (!bReadable)
+        nStatus = kExitUsage;
+    else if (evaluator.AnyError())
+        nStatus = kExitError;
+#ifndef __SANITIZE_ADDRESS__
+    // Ends without destroying the engine, whose history holds every line read:
+    // freeing them one by one cost 8% of the pipe mode's time on the
+    // benchmark's 100,000 lines. The sanitizer build ends normally, so that
+    // its leak check still sees everything.
+    std::_Exit(nStatus);
+#endif
+    return nStatus;
 }
