@@ -1,5 +1,5 @@
 // Conversions between Qt's Unicode text and the Windows Western code page
-// (Windows-1252), through the C library's iconv.
+// (Windows-1252), by the table the terminal front end uses too (OrvaneText).
 //
 // Every character of a Unicode text becomes exactly one byte: a character
 // that the code page cannot hold becomes its default character '?', never a

@@ -91,8 +91,22 @@ void CEdit::RaiseChange()
 
 void CEdit::SetWindowText(const char* pszText)
 {
+    SetUnicodeText(CodePage::ToUnicode(pszText ? pszText : ""));
+}
+
+void CEdit::SetWindowTextUtf8(const std::string& strText)
+{
+    SetUnicodeText(QString::fromStdString(strText));
+}
+
+std::string CEdit::GetWindowTextUtf8() const
+{
+    return text().toStdString();
+}
+
+void CEdit::SetUnicodeText(const QString& strNew)
+{
     const QString strOld = text();
-    const QString strNew = CodePage::ToUnicode(pszText ? pszText : "");
     const bool bWasQuiet = m_bQuiet;
     m_bQuiet = true;
     setText(strNew);

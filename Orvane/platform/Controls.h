@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CListBoxModel;
@@ -32,6 +33,10 @@ public:
 
     void SetWindowText(const char* pszText) override;
     void GetWindowText(CString& strText) const override;
+    // The same in UTF-8, for texts that may hold characters the code page
+    // lacks (a result line quoting what the user typed).
+    void SetWindowTextUtf8(const std::string& strText);
+    std::string GetWindowTextUtf8() const;
 
     // Selects nStart to nEnd; nStart 0 and nEnd -1 select everything, nStart
     // -1 removes the selection; equal values place the caret. The caret goes
@@ -53,6 +58,7 @@ protected:
 
 private:
     void RaiseChange();
+    void SetUnicodeText(const QString& strNew);
     bool m_bQuiet = false;
 };
 

@@ -4,15 +4,12 @@
 #include "HelpSheetDlg.h"
 #include "WinApp.h"
 
-#include <OrvaneParser/OrvaneParserExceptions.h>
-
-#include <charconv>
+#include <OrvaneText/CodePage.h>
+#include <OrvaneText/ResultText.h>
 
 CString ValueText(double dValue)
 {
-    CString strValue;
-    strValue.Format("%.8f", dValue);
-    return CCalculatorDlg::TrimTrailingZeros(strValue);
+    return CString(OrvaneText::ValueText(dValue));
 }
 
 CCalculatorDlg::CCalculatorDlg(CWnd* pParent) : CDialog(CCalculatorDlg::IDD, pParent), m_strAppVersion("3.0")
@@ -175,73 +172,28 @@ HCURSOR CCalculatorDlg::OnQueryDragIcon()
 
 void CCalculatorDlg::OnCalculate()
 {
-    CString strExpression;
-    m_pEditExpression->GetWindowText(strExpression);
-    CString strResult;
-
-    try
+    // The line as typed: the result line may quote characters that the
+    // engine only sees as '?'.
+    const std::u32string line = OrvaneText::DecodeUtf8(m_pEditExpression->GetWindowTextUtf8());
+    const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_Parser, line);
+    if (outcome.bValue)
     {
-        const double dValue = m_Parser.Evaluate(strExpression);
-        strResult = GroupThousands(ValueText(dValue));
-        if (m_Parser.HasWarning())
-        {
-            CString strWithWarning;
-            strWithWarning.Format("%s ; %s", static_cast<const char*>(strResult),
-                                  m_Parser.GetWarningMsg().c_str());
-            strResult = strWithWarning;
-        }
         m_pEditExpression->SetSel(0, -1);
         m_pEditExpression->ScrollCaret();
     }
-    catch (CSyntaxException e)
+    else if (!outcome.bUnknown)
     {
-        strResult = ShowEngineError("Syntax error %d : %s", e);
-    }
-    catch (CMathematicException e)
-    {
-        strResult = ShowEngineError("Mathematic error %d : %s", e);
-    }
-    catch (CFunctionException e)
-    {
-        strResult = ShowEngineError("Function error %d : %s", e);
-    }
-    catch (CParameterException e)
-    {
-        strResult = ShowEngineError("Parameter error %d : %s", e);
-    }
-    catch (CVariableException e)
-    {
-        strResult = ShowEngineError("Variable error %d : %s", e);
-    }
-    catch (CDomainException e)
-    {
-        strResult = ShowEngineError("Domain error %d : %s", e);
-    }
-    catch (CParserException e)
-    {
-        strResult = ShowEngineError("Parser error %d : %s", e);
-    }
-    catch (...)
-    {
-        strResult = "Unknown parser internal error";
+        // The caret goes to where the engine detected the error.
+        const int nPos = static_cast<int>(outcome.lErrorPos);
+        m_pEditExpression->SetSel(nPos, nPos);
+        m_pEditExpression->ScrollCaret();
     }
 
-    m_pEditResult->SetWindowText(strResult);
+    m_pEditResult->SetWindowTextUtf8(outcome.strLine);
     FillAnswersLists();
     FillVariablesLists();
     FillFunctionsList();
     m_pEditExpression->SetFocus();
-}
-
-// The result text of an engine error; the caret goes to where the engine
-// detected it.
-CString CCalculatorDlg::ShowEngineError(const char* pszFormat, COrvaneParserException& e)
-{
-    CString strResult;
-    strResult.Format(pszFormat, static_cast<int>(e.GetExceptionNumber()), e.GetMessage().c_str());
-    m_pEditExpression->SetSel(static_cast<int>(e.GetErrorPos()), static_cast<int>(e.GetErrorPos()));
-    m_pEditExpression->ScrollCaret();
-    return strResult;
 }
 
 void CCalculatorDlg::OnAbout()
@@ -258,36 +210,12 @@ void CCalculatorDlg::OnOpenHelp()
 
 CString CCalculatorDlg::TrimTrailingZeros(const CString& strText)
 {
-    if (strText.Find('.') < 0)
-        return strText;
-    int nLast = strText.GetLength() - 1;
-    while (nLast >= 0 && strText[nLast] == '0')
-        --nLast;
-    return strText.Left(nLast + 1);
+    return CString(OrvaneText::TrimTrailingZeros(strText.GetString()));
 }
 
 CString CCalculatorDlg::GroupThousands(const CString& strText)
 {
-    int nPoint = strText.Find('.');
-    if (nPoint < 0)
-        nPoint = strText.GetLength();
-    // Only the digits are grouped: a leading sign never gets a blank after it.
-    int nFirstDigit = 0;
-    while (nFirstDigit < nPoint && (strText[nFirstDigit] < '0' || strText[nFirstDigit] > '9'))
-        ++nFirstDigit;
-    bool bAllDigits = true;
-    for (int i = nFirstDigit; i < nPoint; ++i)
-        bAllDigits = bAllDigits && strText[i] >= '0' && strText[i] <= '9';
-    if (!bAllDigits)
-        return strText; // inf, nan and the like pass unchanged
-    CString strResult = strText.Left(nFirstDigit);
-    for (int i = nFirstDigit; i < nPoint; ++i)
-    {
-        if (i > nFirstDigit && (nPoint - i) % 3 == 0)
-            strResult += ' ';
-        strResult += strText[i];
-    }
-    return strResult + strText.Mid(nPoint);
+    return CString(OrvaneText::GroupThousands(strText.GetString()));
 }
 
 void CCalculatorDlg::FillAnswersLists()

@@ -78,7 +78,6 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
-    CString ShowEngineError(const char* pszFormat, COrvaneParserException& e);
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
