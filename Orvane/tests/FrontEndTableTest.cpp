@@ -61,7 +61,8 @@ TEST_F(CalculatorWindow, ShowsTheResultLinesOfTheFrontEndTable)
         }
         ASSERT_EQ(Expression()->text(), row.strExpression) << "line " << row.nLine;
         Key(Qt::Key_Return);
-        EXPECT_EQ(Text(Result()), row.strExpected)
+        // The line as shown, so that ignored text keeps what the code page lacks.
+        EXPECT_EQ(Result()->text(), row.strExpected)
             << "line " << row.nLine << ": " << row.strExpression.toStdString();
     }
 }
