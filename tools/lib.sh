@@ -21,8 +21,9 @@ ensure_packages() {
 # Packages every build needs (dpkg-dev for dpkg-buildflags).
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libedit-dev nlohmann-json3-dev
     dpkg-dev)
-# python3 runs orvane-cli's tests; bc is the yardstick of its benchmarks.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev locales binutils python3 bc)
+# python3 runs orvane-cli's tests (bash-completion for its completion's);
+# bc is the yardstick of its benchmarks.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev locales binutils python3 bash-completion bc)
 
 # debian_build_flags: exports CXXFLAGS and LDFLAGS as Debian builds packages,
 # with every hardening feature (fortified functions, immediate binding, ...),

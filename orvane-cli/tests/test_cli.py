@@ -96,6 +96,40 @@ class Options(unittest.TestCase):
         self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0", "OrvaneParser engine 3.0"]))
 
 
+COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "orvane-cli.bash-completion")
+BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
+
+
+class Completion(unittest.TestCase):
+    """The bash completion of the options, as bash calls it (words split at '=')."""
+
+    def complete(self, line, *words):
+        script = ('source %s; source %s; COMP_LINE="$1"; COMP_POINT=${#COMP_LINE}; shift; COMP_WORDS=("$@"); '
+                  'COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _orvane_cli; printf "%%s\\n" "${COMPREPLY[@]}"'
+                  % (BASH_COMPLETION, COMPLETION))
+        out = subprocess.run(["bash", "-c", script, "bash", line, *words], capture_output=True, text=True, check=True)
+        return out.stdout.split()
+
+    def test_options_and_their_arguments(self):
+        if not os.path.exists(BASH_COMPLETION):
+            self.fail("bash-completion is not installed")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "expressions.txt")
+            open(path, "w").close()
+            cases = [
+                (["orvane-cli --form", "orvane-cli", "--form"], ["--format="]),
+                (["orvane-cli --format=e", "orvane-cli", "--format", "=", "e"], ["exact"]),
+                (["orvane-cli --format ", "orvane-cli", "--format", ""], ["text", "value", "exact", "json"]),
+                (["orvane-cli -f " + path[:-4], "orvane-cli", "-f", path[:-4]], [path]),
+                (["orvane-cli --format=json --v", "orvane-cli", "--format", "=", "json", "--v"], ["--version"]),
+                # After an expression every word is one too.
+                (["orvane-cli 2 --v", "orvane-cli", "2", "--v"], []),
+            ]
+            for words, expected in cases:
+                with self.subTest(line=words[0]):
+                    self.assertEqual(self.complete(*words), expected)
+
+
 class Pipes(unittest.TestCase):
     def test_one_output_line_per_input_line_with_any_line_end(self):
         data = b"1+1\n\n \t \n2*3\r\n\r\nAns(2)\n7"
