@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything from scratch and runs every test:
-# the release build, the engine under AddressSanitizer and UBSan, and the
+# the release build, the engine, the shared texts and orvane-cli under
+# AddressSanitizer and UBSan, and the
 # further checks in tools/checks.d (run in name order).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,13 +24,13 @@ rm -rf build/test
 cmake --build build/test -j "$(jobs)"
 ctest --test-dir build/test --output-on-failure -j "$(jobs)"
 
-echo "== engine and shared texts under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== engine, shared texts and orvane-cli under AddressSanitizer and UndefinedBehaviorSanitizer"
 rm -rf build/asan
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
       -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_BENCH=OFF
 cmake --build build/asan -j "$(jobs)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L "engine|text"
+    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L "engine|text|cli"
 
 for check in tools/checks.d/*.sh; do
     [ -e "$check" ] || continue
