@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything from scratch and runs every test:
-# the release build, the engine, the shared texts and orvane-cli under
-# AddressSanitizer and UBSan, and the
-# further checks in tools/checks.d (run in name order).
+# the release build; the engine, the shared texts and orvane-cli under
+# AddressSanitizer and UBSan; the further checks in tools/checks.d (run in
+# name order).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
