@@ -13,6 +13,11 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
+# orvane-cli reads and writes a locale's own encoding, Latin-1 here.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.iso-\?8859-\?1$'; then
+    sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i de_DE -c -f ISO-8859-1 de_DE.ISO-8859-1
+fi
 export ORVANE_REQUIRE_DE_LOCALE=1
 export QT_QPA_PLATFORM=offscreen
 

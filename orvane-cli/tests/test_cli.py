@@ -47,7 +47,7 @@ def bits(value):
 
 def locale_available(name):
     out = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
-    return name.lower().replace("utf-8", "utf8") in out
+    return name.lower().replace("utf-8", "utf8").replace("iso-8859-1", "iso88591") in out
 
 
 class Options(unittest.TestCase):
@@ -297,6 +297,22 @@ class Text(unittest.TestCase):
         self.assertIn('"value":0.25', out.decode())
         _, out, _ = run("--format=exact", "1/4", env=env)
         self.assertEqual(lines(out), ["0.25"])
+
+
+    def test_a_latin1_locale_reads_and_writes_latin1(self):
+        if not locale_available("de_DE.ISO-8859-1"):
+            if os.environ.get("ORVANE_REQUIRE_DE_LOCALE") == "1":
+                self.fail("the locale de_DE.ISO-8859-1 is missing")
+            self.skipTest("no de_DE.ISO-8859-1 locale")
+        env = clean_env(LC_ALL="de_DE.ISO-8859-1")
+        status, out, _ = run(data=b"90\xb0\n\xe9\n1; \xe9x\n", env=env)
+        self.assertEqual(out, b"1.57079633\nSyntax error 1001 : Unexpected character '\xe9'\n"
+                              b"1. ; Warning: text ignored ('\xe9x')\n")
+        # JSON escapes what is not ASCII, so its lines are valid in any encoding.
+        _, out, _ = run("--format=json", data=b"90\xb0+#\n", env=env)
+        self.assertTrue(all(byte < 0x80 for byte in out), out)
+        obj = json.loads(out)
+        self.assertEqual((obj["expression"], obj["error"]["position"]), ("90°+#", 5))
 
 
 class ExitStatus(unittest.TestCase):
