@@ -214,6 +214,9 @@ bool CInteractiveSession::Run()
     g_editor.pfnSet(pEditLine, EL_HIST, g_editor.pfnHistory, pHistory);
     g_editor.pfnSet(pEditLine, EL_PROMPT, Prompt);
     g_editor.pfnSet(pEditLine, EL_SIGNAL, 1);
+    // The user's ~/.editrc first (vi or emacs keys, say); Ctrl+C and Tab are
+    // then bound in the keymap it chose.
+    g_editor.pfnSource(pEditLine, nullptr);
     // Ctrl+C reaches the editor as a key while a line is edited (and stops
     // a long evaluation as usual, since the terminal is back to normal then).
     g_editor.pfnSet(pEditLine, EL_SETTY, "-d", "-isig", nullptr);
@@ -221,7 +224,6 @@ bool CInteractiveSession::Run()
     g_editor.pfnSet(pEditLine, EL_BIND, "^C", "orvane-interrupt", nullptr);
     g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-complete", "Complete a name", OnComplete);
     g_editor.pfnSet(pEditLine, EL_BIND, "^I", "orvane-complete", nullptr);
-    g_editor.pfnSource(pEditLine, nullptr); // the user's ~/.editrc, if any
 
     std::printf("orvane-cli %s, engine %s. Type :help for help, :quit or Ctrl+D to leave.\n",
                 ORVANE_CLI_VERSION, m_parser.GetVersion().c_str());
