@@ -1,9 +1,10 @@
 # Installation and Debian packaging.
 #
-# Three components, one Debian package each:
-#   runtime  liborvaneparser3     the shared library
+# Four components, one Debian package each:
+#   runtime  liborvaneparser4     the shared library (named after its SOVERSION)
 #   dev      liborvaneparser-dev  headers, the namelink, CMake package, pkg-config file
 #   program  orvane               the calculator, its desktop entry, metainfo, icons, manual
+#   cli      orvane-cli           the terminal front end, its manual and bash completion
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for packages (GNUInstallDirs then picks the
 # multiarch library folder).
 
@@ -13,9 +14,13 @@ set(ORVANE_APP_ID io.github.orvane.Orvane)
 set(ORVANE_DEB_RELEASE 1)
 set(ORVANE_DEB_VERSION ${PROJECT_VERSION}-${ORVANE_DEB_RELEASE})
 set(ORVANE_MAINTAINER "The Orvane developers <orvane@users.noreply.github.com>")
-set(ORVANE_PKG_RUNTIME liborvaneparser${PROJECT_VERSION_MAJOR})
+# The library has a version of its own: its ABI, not the program's release.
+get_target_property(ORVANE_LIBRARY_VERSION OrvaneParser VERSION)
+get_target_property(ORVANE_LIBRARY_SOVERSION OrvaneParser SOVERSION)
+set(ORVANE_PKG_RUNTIME liborvaneparser${ORVANE_LIBRARY_SOVERSION})
 set(ORVANE_PKG_DEV liborvaneparser-dev)
 set(ORVANE_PKG_PROGRAM orvane)
+set(ORVANE_PKG_CLI orvane-cli)
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OrvaneParser)
 set(_orvane_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(_orvane_generated ${PROJECT_BINARY_DIR}/packaging)
@@ -47,13 +52,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/OrvaneParser/include/OrvaneParser/OrvanePars
 orvane_install_package_docs(runtime ${ORVANE_PKG_RUNTIME})
 orvane_install_package_docs(dev ${ORVANE_PKG_DEV})
 
-# CMake package: find_package(OrvaneParser 3) accepts any 3.x.
+# CMake package: find_package(OrvaneParser 4) accepts any 4.x.
 install(EXPORT OrvaneParserTargets NAMESPACE OrvaneParser:: DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/OrvaneParserConfig.cmake.in
                               ${_orvane_generated}/OrvaneParserConfig.cmake
                               INSTALL_DESTINATION ${ORVANE_CMAKE_DIR})
 write_basic_package_version_file(${_orvane_generated}/OrvaneParserConfigVersion.cmake
-                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+                                 VERSION ${ORVANE_LIBRARY_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${_orvane_generated}/OrvaneParserConfig.cmake ${_orvane_generated}/OrvaneParserConfigVersion.cmake
         DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT dev)
 
@@ -70,7 +75,7 @@ install(CODE "
   set(ORVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(ORVANE_PC_LIBDIR [[${_orvane_pc_LIBDIR}]])
   set(ORVANE_PC_INCLUDEDIR [[${_orvane_pc_INCLUDEDIR}]])
-  set(PROJECT_VERSION ${PROJECT_VERSION})
+  set(PROJECT_VERSION ${ORVANE_LIBRARY_VERSION})
   configure_file([[${CMAKE_CURRENT_LIST_DIR}/orvaneparser.pc.in]] [[${_orvane_generated}/orvaneparser.pc]] @ONLY)
   " COMPONENT dev)
 install(FILES ${_orvane_generated}/orvaneparser.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
@@ -101,6 +106,21 @@ if(TARGET Orvane)
   orvane_install_package_docs(program ${ORVANE_PKG_PROGRAM})
 endif()
 
+# ---- The terminal front end
+if(TARGET orvane-cli)
+  list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES "${CMAKE_INSTALL_FULL_LIBDIR}" _orvane_system_libdir)
+  if(_orvane_system_libdir EQUAL -1 AND NOT CMAKE_INSTALL_FULL_LIBDIR MATCHES "^/usr/lib")
+    file(RELATIVE_PATH _orvane_rel ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(orvane-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${_orvane_rel}")
+  endif()
+  install(TARGETS orvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+  orvane_gzip(${PROJECT_SOURCE_DIR}/orvane-cli/orvane-cli.1 ${_orvane_generated}/orvane-cli.1.gz)
+  install(FILES ${_orvane_generated}/orvane-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/orvane-cli/orvane-cli.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME orvane-cli COMPONENT cli)
+  orvane_install_package_docs(cli ${ORVANE_PKG_CLI})
+endif()
+
 # ---- Debian packages: cpack -G DEB
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR "The Orvane developers")
@@ -117,6 +137,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
 if(TARGET Orvane)
   list(APPEND CPACK_COMPONENTS_ALL program)
+endif()
+if(TARGET orvane-cli)
+  list(APPEND CPACK_COMPONENTS_ALL cli)
 endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -169,5 +192,17 @@ Orvane evaluates an expression typed on one line and shows its value, a
 warning or the error with the caret on the faulty spot. Beside the input
 it shows the answers computed so far, the variables and the built-in
 functions; a double click copies a line into the expression.")
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME ${ORVANE_PKG_CLI})
+set(CPACK_DEBIAN_CLI_PACKAGE_SECTION math)
+# dpkg-shlibdeps adds the C++ run-time; libedit, which the program loads
+# only for a terminal session, is named here. No Qt.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION}), libedit2")
+set(CPACK_COMPONENT_CLI_DESCRIPTION "calculator for mathematical expressions in a terminal
+orvane-cli evaluates expressions with the engine of the Orvane
+calculator and prints exactly the result lines the calculator window
+shows: from its arguments, one per line from a pipe or a file, or
+interactively with line editing, recall and completion of names.
+Formats for scripts: the exact value, or JSON Lines.")
 
 include(CPack)

@@ -18,8 +18,27 @@ ensure_packages() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Packages every build needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev locales binutils)
+# Packages every build needs (dpkg-dev for dpkg-buildflags).
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libedit-dev nlohmann-json3-dev
+    dpkg-dev)
+# python3 runs orvane-cli's tests (bash-completion for its completion's);
+# bc is the yardstick of its benchmarks.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev locales binutils python3 bash-completion bc)
+
+# debian_build_flags: exports CXXFLAGS and LDFLAGS as Debian builds packages,
+# with every hardening feature (fortified functions, immediate binding, ...),
+# for a fresh CMake configuration. Debugging information is left out: the
+# packages are stripped anyway.
+debian_build_flags() {
+    local get="env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get"
+    local flags word
+    flags=""
+    for word in $($get CPPFLAGS) $($get CXXFLAGS); do
+        [ "$word" = -g ] || flags+="${flags:+ }$word"
+    done
+    export CXXFLAGS="$flags"
+    LDFLAGS="$($get LDFLAGS)"
+    export LDFLAGS
+}
 
 jobs() { nproc 2>/dev/null || echo 2; }

@@ -4,8 +4,11 @@
 #    and the AppStream metainfo through their validators);
 #  - the README's C++ example, built against the staged install by a separate
 #    CMake project and by a plain compiler command with pkg-config, and run;
-#  - the Debian packages: lintian (errors fail), then installed with apt-get,
-#    used (program started, both consumers built against /usr) and purged.
+#  - the Debian packages, built with Debian's hardening flags, the engine's
+#    depth and speed limits checked in that very build: lintian (errors and
+#    missing hardening fail), orvane-cli's dependencies (no Qt), then
+#    installed with apt-get, used (both programs started, both consumers built
+#    against /usr) and purged.
 # Reuses the release build of tools/test.sh when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,7 +20,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 consumer=tests/consumer-install
 app_id=io.github.orvane.Orvane
-packages=(orvane liborvaneparser-dev liborvaneparser3)
+packages=(orvane orvane-cli liborvaneparser-dev liborvaneparser4)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 work=build/install-check
 rm -rf "$work"
@@ -29,16 +32,40 @@ fail() {
     exit 1
 }
 
-# ---- build, configured for /usr as the packages are
-if [ -f build/test/CMakeCache.txt ]; then
+# ---- build with Debian's hardening flags, configured for /usr as the packages are
+hardened() {
+    grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=2' "$1/CMakeCache.txt" &&
+        grep -q '^CMAKE_SHARED_LINKER_FLAGS:STRING=.*-z,now' "$1/CMakeCache.txt"
+}
+if [ -f build/test/CMakeCache.txt ] && hardened build/test; then
     build=build/test
 else
     build=build/install
     rm -rf "$build"
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
+    (debian_build_flags && cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null)
 fi
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j "$(jobs)"
+hardened "$build" || fail "$build is not configured with Debian's hardening flags"
+
+# The engine keeps its limits in the build the packages come from: nesting
+# depth and stack (the deep-input tests) and speed (the engine benchmark's
+# ratios, best of three repetitions; measured a second time before failing,
+# since a busy machine can slow one run).
+ctest --test-dir "$build" --output-on-failure -R '^engine\.deep_input$' | tail -n 3
+engine_speed() {
+    "$build/bench/engine/OrvaneEngineBench" --benchmark_repetitions=3 >"$work/engine-bench.txt" 2>&1 ||
+        fail "engine benchmark: $(tail -n 5 "$work/engine-bench.txt")"
+    awk -F= '
+        /^corpus time per expression, Evaluate\/floor/ { corpus = $2 + 0 }
+        /^flat sum throughput, Evaluate\/floor/       { flat = $2 + 0 }
+        END {
+            if (corpus == 0 || flat == 0) { print "engine benchmark: no ratios"; exit 1 }
+            printf "engine in the hardened build: %.2f times the floor per expression (at most 4), %.2f of its throughput on the flat sum (at least 0.33)\n", corpus, flat
+            exit (corpus > 4 || flat < 0.33) ? 1 : 0
+        }' "$work/engine-bench.txt"
+}
+engine_speed || engine_speed || fail "the engine is slower than its limits in the hardened build"
 
 # ---- staged install
 stage=$work/stage
@@ -51,9 +78,9 @@ sed "s/@MULTIARCH@/$multiarch/" "$consumer/installed-files.txt" >"$work/expected
 diff -u "$work/expected-files.txt" "$work/installed-files.txt" || fail "the install tree differs from $consumer/installed-files.txt"
 
 libdir=usr/lib/$multiarch
-readelf -d "$stage/$libdir/libOrvaneParser.so.3.0" | grep -q 'SONAME.*\[libOrvaneParser\.so\.3\]' ||
-    fail "libOrvaneParser.so.3.0 lacks the SONAME libOrvaneParser.so.3"
-for elf in "$stage/usr/bin/Orvane" "$stage/$libdir/libOrvaneParser.so.3.0"; do
+readelf -d "$stage/$libdir/libOrvaneParser.so.4.0" | grep -q 'SONAME.*\[libOrvaneParser\.so\.4\]' ||
+    fail "libOrvaneParser.so.4.0 lacks the SONAME libOrvaneParser.so.4"
+for elf in "$stage/usr/bin/Orvane" "$stage/usr/bin/orvane-cli" "$stage/$libdir/libOrvaneParser.so.4.0"; do
     if readelf -d "$elf" | grep -E 'R(UN)?PATH'; then
         fail "$elf carries an RPATH into the system library folder"
     fi
@@ -96,24 +123,24 @@ grep -q "^OrvaneParser_DIR:PATH=$stage/" "$work/cmake-consumer/CMakeCache.txt" |
 cmake --build "$work/cmake-consumer" >/dev/null
 run_consumer "CMake consumer (staged)" "$work/cmake-consumer/consumer"
 
-for wanted in 2 3 3.0 3.1 4; do
+for wanted in 3 4 4.0 4.1 5; do
     rm -rf "$work/version-check"
     cmake -S "$consumer/version-check" -B "$work/version-check" -DWANTED="$wanted" -DCMAKE_PREFIX_PATH="$stage/usr" |
         grep 'OrvaneParser '
 done >"$work/version-check.txt"
 diff -u - "$work/version-check.txt" <<'EOF' || fail "find_package version checks"
--- OrvaneParser 2: refused
--- OrvaneParser 3: accepted
--- OrvaneParser 3.0: accepted
--- OrvaneParser 3.1: refused
--- OrvaneParser 4: refused
+-- OrvaneParser 3: refused
+-- OrvaneParser 4: accepted
+-- OrvaneParser 4.0: accepted
+-- OrvaneParser 4.1: refused
+-- OrvaneParser 5: refused
 EOF
-echo "find_package accepts 3 and 3.0, refuses 2, 3.1 and 4."
+echo "find_package accepts 4 and 4.0, refuses 3, 4.1 and 5."
 
 (
     export PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_LIBDIR=$stage/$libdir/pkgconfig
     export PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 PKG_CONFIG_ALLOW_SYSTEM_LIBS=1
-    [ "$(pkg-config --modversion orvaneparser)" = 3.0 ] || fail "pkg-config reports another version"
+    [ "$(pkg-config --modversion orvaneparser)" = 4.0 ] || fail "pkg-config reports another version"
     # shellcheck disable=SC2046
     g++ -std=c++20 -o "$work/pkg-config-consumer" "$consumer/main.cpp" $(pkg-config --cflags --libs orvaneparser)
     export LD_LIBRARY_PATH=$stage/$libdir
@@ -129,16 +156,27 @@ rm -f "$build"/*.deb
 mkdir -p "$work/deb"
 mv "$build"/*.deb "$work/deb/"
 debs=("$work"/deb/*.deb)
-[ ${#debs[@]} -eq 3 ] || fail "expected three packages, got: ${debs[*]##*/}"
+[ ${#debs[@]} -eq 4 ] || fail "expected four packages, got: ${debs[*]##*/}"
 for deb in "${debs[@]}"; do
     echo "== ${deb##*/}"
     dpkg-deb --field "$deb" Package Version Section Depends Recommends | sed 's/^/  /'
 done
-echo "lintian (errors fail; warnings are listed):"
+# orvane-cli needs the engine's package, the line editor and no Qt at all.
+cli_depends=$(dpkg-deb --field "$work"/deb/orvane-cli_*.deb Depends)
+grep -Eq '(^|, )liborvaneparser4 \(= [^)]+\)(,|$)' <<<"$cli_depends" ||
+    fail "orvane-cli does not depend on liborvaneparser4: $cli_depends"
+grep -Eq '(^|, )libedit2(,|$| )' <<<"$cli_depends" || fail "orvane-cli does not depend on libedit2: $cli_depends"
+if grep -Eiq '(^|, )(lib)?qt' <<<"$cli_depends"; then
+    fail "orvane-cli depends on Qt: $cli_depends"
+fi
+echo "lintian (errors and missing hardening fail; warnings and notes are listed):"
 status=0
-lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error --display-info --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian.log" | sed 's/^/  /' || true
 [ "$status" -eq 0 ] || fail "lintian reports errors"
+if grep -E 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian.log"; then
+    fail "a package misses Debian's hardening"
+fi
 
 # Installed for real, as a user would, then removed again whatever happens.
 purge() {
@@ -153,8 +191,8 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-rec
 }
 [ "$(command -v Orvane)" = /usr/bin/Orvane ] || fail "Orvane is not on the PATH"
 # The library package's trigger ran ldconfig.
-/sbin/ldconfig -p | grep -Eq "libOrvaneParser\.so\.3 .*=> (/usr)?/lib/$multiarch/libOrvaneParser\.so\.3$" ||
-    fail "the dynamic linker's cache lacks libOrvaneParser.so.3"
+/sbin/ldconfig -p | grep -Eq "libOrvaneParser\.so\.4 .*=> (/usr)?/lib/$multiarch/libOrvaneParser\.so\.4$" ||
+    fail "the dynamic linker's cache lacks libOrvaneParser.so.4"
 desktop-file-validate "/usr/share/applications/$app_id.desktop"
 for size in 16x16 32x32 48x48 64x64 128x128 256x256; do
     [ -f "/usr/share/icons/hicolor/$size/apps/$app_id.png" ] || fail "icon $size missing"
@@ -170,6 +208,16 @@ QT_QPA_PLATFORM=offscreen timeout 3 Orvane >"$work/orvane.log" 2>&1 || status=$?
     fail "the installed Orvane ended with $status instead of running"
 }
 echo "Installed Orvane started and ran."
+[ "$(command -v orvane-cli)" = /usr/bin/orvane-cli ] || fail "orvane-cli is not on the PATH"
+[ "$(orvane-cli 2^40 'Ans(1)/2^39')" = "$(printf '1 099 511 627 776.\n2.')" ] ||
+    fail "the installed orvane-cli computes wrong"
+if ldd /usr/bin/orvane-cli | grep -Ei 'not found|libQt'; then
+    fail "orvane-cli misses libraries or links Qt"
+fi
+man -w orvane-cli >/dev/null || fail "no manual page for orvane-cli"
+bash -c 'source /usr/share/bash-completion/completions/orvane-cli && complete -p orvane-cli' >/dev/null ||
+    fail "the bash completion of orvane-cli does not load"
+echo "Installed orvane-cli computed, with its manual page and bash completion."
 
 cmake -S "$consumer" -B "$work/cmake-consumer-system" >/dev/null
 grep -q "^OrvaneParser_DIR:PATH=/usr/lib/$multiarch/cmake/OrvaneParser$" "$work/cmake-consumer-system/CMakeCache.txt" ||

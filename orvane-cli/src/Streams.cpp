@@ -1,0 +1,108 @@
+#include "Streams.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr std::size_t kChunk = 64 * 1024;
+}
+
+void COutput::Line(std::string_view strLine)
+{
+    m_strBuffer.append(strLine);
+    m_strBuffer += '\n';
+    if (m_strBuffer.size() >= kChunk)
+        Flush();
+}
+
+bool COutput::Flush()
+{
+    std::size_t nDone = 0;
+    while (m_nError == 0 && nDone < m_strBuffer.size())
+    {
+        const ssize_t n = ::write(m_fd, m_strBuffer.data() + nDone, m_strBuffer.size() - nDone);
+        if (n < 0)
+        {
+            if (errno != EINTR)
+                m_nError = errno;
+            continue;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    m_strBuffer.clear();
+    return m_nError == 0;
+}
+
+bool CLineReader::Fill()
+{
+    if (m_bEnd)
+        return false;
+    // Keep only what is not handed out yet, then read behind it.
+    if (m_nStart > 0)
+    {
+        m_strBuffer.erase(0, m_nStart);
+        m_nStart = 0;
+    }
+    if (m_pfnBeforeWait)
+        m_pfnBeforeWait();
+    const std::size_t nOld = m_strBuffer.size();
+    m_strBuffer.resize(nOld + kChunk);
+    ssize_t n;
+    do
+        n = ::read(m_fd, m_strBuffer.data() + nOld, kChunk);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+    {
+        m_strBuffer.resize(nOld);
+        if (n < 0)
+            m_nError = errno;
+        m_bEnd = true;
+        return false;
+    }
+    m_strBuffer.resize(nOld + static_cast<std::size_t>(n));
+    return true;
+}
+
+bool CLineReader::Next(std::string_view& line)
+{
+    for (;;)
+    {
+        const char* pBegin = m_strBuffer.data() + m_nStart;
+        const std::size_t nAvailable = m_strBuffer.size() - m_nStart;
+        const void* pLf = std::memchr(pBegin + m_nScanned, '\n', nAvailable - m_nScanned);
+        std::size_t nLength;
+        std::size_t nNext;
+        if (pLf != nullptr)
+        {
+            nLength = static_cast<std::size_t>(static_cast<const char*>(pLf) - pBegin);
+            nNext = nLength + 1;
+        }
+        else if (Fill())
+        {
+            m_nScanned = nAvailable;
+            continue;
+        }
+        else if (m_nError == 0 && nAvailable > 0)
+        {
+            // The last line, without a line end.
+            pBegin = m_strBuffer.data() + m_nStart;
+            nLength = nAvailable;
+            nNext = nAvailable;
+        }
+        else
+        {
+            return false;
+        }
+        pBegin = m_strBuffer.data() + m_nStart;
+        if (nLength > 0 && pBegin[nLength - 1] == '\r')
+            line = std::string_view(pBegin, nLength - 1);
+        else
+            line = std::string_view(pBegin, nLength);
+        m_nStart += nNext;
+        m_nScanned = 0;
+        return true;
+    }
+}

@@ -1,0 +1,267 @@
+// orvane-cli: the calculator's engine and result texts in a terminal, a pipe
+// or a script.
+#include "Formats.h"
+#include "Interactive.h"
+#include "LocaleText.h"
+#include "Streams.h"
+
+#include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneText/ResultText.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+namespace
+{
+
+const char* const kUsage =
+    "Usage: orvane-cli [OPTION]... [--] [EXPRESSION]...\n"
+    "Evaluate each EXPRESSION in order on one engine and print one line for each,\n"
+    "as the Orvane calculator's result line shows it.\n"
+    "Without an expression, read one expression per line from standard input\n"
+    "(interactively, with line editing, when it and standard output are a terminal).\n"
+    "\n"
+    "  -f, --file=FILE      read the expressions from FILE, one per line ('-': standard input)\n"
+    "      --format=FORMAT  text (the result line, the default), value (ungrouped value),\n"
+    "                       exact (the shortest decimal that reads back to the same number),\n"
+    "                       json (one JSON object per line)\n"
+    "  -h, --help           print this help and exit\n"
+    "  -V, --version        print the program's and the engine's versions and exit\n"
+    "\n"
+    "An argument that starts with '-' followed by a digit, '.', '(' or a blank is an\n"
+    "expression, so 'orvane-cli -2^2' works. Scripts should read --format=exact or json.\n"
+    "\n"
+    "Exit status: 0 when every expression gave a value, 1 when one gave an error,\n"
+    "2 for a usage error or an unreadable file, 3 when the output could not be written.\n";
+
+enum EExit
+{
+    kExitOk = 0,
+    kExitError = 1,
+    kExitUsage = 2,
+    kExitWrite = 3,
+};
+
+int UsageError(const std::string& strProblem)
+{
+    std::fprintf(stderr, "orvane-cli: %s (orvane-cli --help shows the usage)\n", strProblem.c_str());
+    return kExitUsage;
+}
+
+// Standard output as the C library wrote it, for --help and --version.
+int FlushStdio()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return kExitOk;
+    std::fprintf(stderr, "orvane-cli: cannot write the output: %s\n", std::strerror(errno));
+    return kExitWrite;
+}
+
+int WriteError(const COutput& output)
+{
+    std::fprintf(stderr, "orvane-cli: cannot write the output: %s\n", std::strerror(output.Error()));
+    return kExitWrite;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    for (const char c : line)
+    {
+        if (c != ' ' && (c < 0x09 || c > 0x0D))
+            return false;
+    }
+    return true;
+}
+
+// An argument such as -2^2, -.5 or -(1) is an expression, not an option.
+bool LooksLikeExpression(const char* pszArg)
+{
+    if (pszArg[0] != '-')
+        return false;
+    const char c = pszArg[1];
+    return (c >= '0' && c <= '9') || c == '.' || c == '(' || c == ' ' || c == '\t';
+}
+
+class CEvaluator
+{
+public:
+    CEvaluator(const CLocaleText& text, COutput& output, EFormat format)
+        : m_text(text), m_output(output), m_format(format)
+    {
+    }
+
+    void Line(std::string_view bytes)
+    {
+        const std::u32string expression = m_text.Decode(bytes);
+        const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_parser, expression);
+        if (outcome.bError)
+            m_bAnyError = true;
+        m_strSideNote.clear();
+        m_output.Line(FormatOutcome(m_format, m_text, expression, outcome, m_strSideNote));
+        if (!m_strSideNote.empty())
+        {
+            m_output.Flush();
+            std::fputs(m_strSideNote.c_str(), stderr);
+        }
+    }
+    void Blank() { m_output.Line(BlankLine(m_format)); }
+
+    bool AnyError() const { return m_bAnyError; }
+    COrvaneParser& Parser() { return m_parser; }
+
+private:
+    const CLocaleText& m_text;
+    COutput& m_output;
+    EFormat m_format;
+    COrvaneParser m_parser;
+    std::string m_strSideNote;
+    bool m_bAnyError = false;
+};
+
+// One expression per line; false when the input could not be read.
+bool EvaluateLines(int fd, const char* pszName, CEvaluator& evaluator, COutput& output)
+{
+    // Answers go out as soon as no further line is waiting.
+    CLineReader reader(fd, [&output] { output.Flush(); });
+    std::string_view line;
+    while (reader.Next(line))
+    {
+        if (IsBlankLine(line))
+            evaluator.Blank();
+        else
+            evaluator.Line(line);
+        if (output.Failed())
+            return true;
+    }
+    if (reader.Error() != 0)
+    {
+        output.Flush();
+        std::fprintf(stderr, "orvane-cli: cannot read %s: %s\n", pszName, std::strerror(reader.Error()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "");
+    const CLocaleText text;
+
+    EFormat format = EFormat::Text;
+    std::vector<std::string> vecFiles;
+    static const option kOptions[] = {
+        {"file", required_argument, nullptr, 'f'},
+        {"format", required_argument, nullptr, 'F'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    while (optind < argc && !LooksLikeExpression(argv[optind]))
+    {
+        const int nOptionIndex = optind;
+        const int c = getopt_long(argc, argv, "+:f:hV", kOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c)
+        {
+        case 'f':
+            vecFiles.emplace_back(optarg);
+            break;
+        case 'F':
+            if (const auto parsed = ParseFormat(optarg))
+                format = *parsed;
+            else
+                return UsageError(std::string("unknown format '") + optarg +
+                                  "' (text, value, exact or json)");
+            break;
+        case 'h':
+            std::fputs(kUsage, stdout);
+            return FlushStdio();
+        case 'V':
+        {
+            COrvaneParser parser;
+            std::printf("orvane-cli %s\nOrvaneParser engine %s\n", ORVANE_CLI_VERSION,
+                        parser.GetVersion().c_str());
+            return FlushStdio();
+        }
+        case ':':
+            return UsageError(std::string("option '") + argv[nOptionIndex] + "' needs an argument");
+        default:
+            if (optopt != 0)
+                return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            return UsageError(std::string("unknown option '") + argv[nOptionIndex] + "'");
+        }
+    }
+    if (!vecFiles.empty() && optind < argc)
+        return UsageError("-f FILE and expression arguments exclude each other");
+
+    COutput output(STDOUT_FILENO);
+    CEvaluator evaluator(text, output, format);
+    bool bReadable = true;
+    if (optind < argc)
+    {
+        for (int i = optind; i < argc && !output.Failed(); ++i)
+            evaluator.Line(argv[i]);
+    }
+    else if (!vecFiles.empty())
+    {
+        for (const std::string& strFile : vecFiles)
+        {
+            const bool bStdin = strFile == "-";
+            const int fd = bStdin ? STDIN_FILENO : ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+            {
+                output.Flush();
+                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strFile.c_str(),
+                             std::strerror(errno));
+                bReadable = false;
+                break;
+            }
+            bReadable = EvaluateLines(fd, bStdin ? "standard input" : strFile.c_str(), evaluator, output);
+            if (!bStdin)
+                ::close(fd);
+            if (!bReadable || output.Failed())
+                break;
+        }
+    }
+    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+    {
+        CInteractiveSession session(evaluator.Parser(), text, output, format);
+        if (session.Run())
+            return output.Flush() ? kExitOk : WriteError(output);
+        // Without the line editor the lines are read as from a pipe.
+        bReadable = EvaluateLines(STDIN_FILENO, "standard input", evaluator, output);
+    }
+    else
+    {
+        bReadable = EvaluateLines(STDIN_FILENO, "standard input", evaluator, output);
+    }
+
+    int nStatus = kExitOk;
+    if (!output.Flush())
+        nStatus = WriteError(output);
+    else if (!bReadable)
+        nStatus = kExitUsage;
+    else if (evaluator.AnyError())
+        nStatus = kExitError;
+#ifndef __SANITIZE_ADDRESS__
+    // Ends without destroying the engine, whose history holds every line read:
+    // freeing them one by one cost 8% of the pipe mode's time on the
+    // benchmark's 100,000 lines. The sanitizer build ends normally, so that
+    // its leak check still sees everything.
+    std::_Exit(nStatus);
+#endif
+    return nStatus;
+}
