@@ -61,8 +61,8 @@ engine_speed() {
         /^flat sum throughput, Evaluate\/floor/       { flat = $2 + 0 }
         END {
             if (corpus == 0 || flat == 0) { print "engine benchmark: no ratios"; exit 1 }
-            printf "engine in the hardened build: %.2f times the floor per expression (at most 4), %.2f of its throughput on the flat sum (at least 0.33)\n", corpus, flat
-            exit (corpus > 4 || flat < 0.33) ? 1 : 0
+            printf "engine in the hardened build: %.2f times the floor per expression (at most 3.5), %.2f of its throughput on the flat sum (at least 0.5)\n", corpus, flat
+            exit (corpus > 3.5 || flat < 0.5) ? 1 : 0
         }' "$work/engine-bench.txt"
 }
 engine_speed || engine_speed || fail "the engine is slower than its limits in the hardened build"
