@@ -77,7 +77,7 @@ std::string EscapeControls(std::string strJson)
 std::string JsonLine(const CLocaleText& text, std::u32string_view expression,
                      const OrvaneText::SOutcome& outcome)
 {
-    using nlohmann::json;
+    using json = nlohmann::ordered_json; // fields in the documented order
     json object;
     object["expression"] = OrvaneText::EncodeUtf8(expression);
     object["text"] = outcome.strLine;
