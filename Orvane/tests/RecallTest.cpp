@@ -3,6 +3,8 @@
 // held before the walk.
 #include "CalculatorFixture.h"
 
+#include <QClipboard>
+
 #include <ostream>
 #include <vector>
 
@@ -13,6 +15,8 @@ enum class EAction
     Up,
     Down,
     Type,
+    Paste,
+    DoubleClickAnswer, // the first line of the answers panel
     Enter,
     EraseAnswers,
     EraseVariables
@@ -21,9 +25,9 @@ enum class EAction
 struct SStep
 {
     EAction action;
-    const char* pszExpected;  // the line's text afterwards
-    bool bCaretAtEnd = false; // and the caret at its end, nothing selected
-    const char* pszTyped = "";
+    const char* pszExpected;   // the line's text afterwards
+    bool bCaretAtEnd = false;  // and the caret at its end, nothing selected
+    const char* pszTyped = ""; // typed or pasted
 };
 
 struct SWalkCase
@@ -47,7 +51,7 @@ TEST_P(Walk, ShowsTheExpectedTextAtEachStep)
 {
     const SWalkCase& c = GetParam();
     for (const char* pszExpression : c.vecCalculated)
-        Calculate(pszExpression);
+        Calculate(QString::fromUtf8(pszExpression));
     Expression()->setFocus();
     Type(QString::fromUtf8(c.pszDraft));
     for (std::size_t i = 0; i < c.vecSteps.size(); ++i)
@@ -64,6 +68,13 @@ TEST_P(Walk, ShowsTheExpectedTextAtEachStep)
             break;
         case EAction::Type:
             Type(QString::fromUtf8(step.pszTyped));
+            break;
+        case EAction::Paste:
+            QApplication::clipboard()->setText(QString::fromUtf8(step.pszTyped));
+            Key(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case EAction::DoubleClickAnswer:
+            DoubleClickRow(List(IDC_LIST_ANSWERS), 0);
             break;
         case EAction::Enter:
             Key(Qt::Key_Return);
@@ -133,11 +144,47 @@ INSTANTIATE_TEST_SUITE_P(
                    {EAction::Down, "1+1"},
                    {EAction::Up, "2+2", true}}},
         SWalkCase{
+            "APasteEndsTheWalk",
+            {"1+1", "2+2"},
+            "",
+            {{EAction::Up, "1+1", true}, {EAction::Paste, "1+12", true, "2"}, {EAction::Down, "1+12", true}}},
+        SWalkCase{"AnInsertionFromAPanelEndsTheWalk",
+                  {"1+1", "2+2"},
+                  "",
+                  {{EAction::Up, "1+1", true},
+                   {EAction::DoubleClickAnswer, "1+14.", true},
+                   {EAction::Down, "1+14.", true}}},
+        SWalkCase{
             "AnEraseEndsTheWalk",
             {"1+1", "2+2"},
             "3",
-            {{EAction::Up, "2+2", true}, {EAction::EraseVariables, "2+2"}, {EAction::Down, "2+2", true}}}),
+            {{EAction::Up, "2+2", true}, {EAction::EraseVariables, "2+2"}, {EAction::Down, "2+2", true}}},
+        SWalkCase{"AnEraseOfTheAnswersDuringTheWalk",
+                  {"1+1", "2+2", "3+3"},
+                  "",
+                  {{EAction::Up, "2+2", true},
+                   {EAction::Up, "1+1", true},
+                   {EAction::EraseAnswers, "1+1"},
+                   {EAction::Down, "1+1", true},
+                   {EAction::Up, "1+1", true}}}),
     [](const ::testing::TestParamInfo<SWalkCase>& info) { return std::string(info.param.pszName); });
+
+// In a panel list Up and Down keep moving the selection; the expression
+// line stays as it is.
+TEST_F(CalculatorWindow, UpAndDownInTheAnswersPanelMoveItsSelection)
+{
+    for (const char* pszExpression : {"1+1", "2+2", "3+3"})
+        Calculate(pszExpression);
+    CListBox* pList = List(IDC_LIST_ANSWERS);
+    ClickRow(pList, 1);
+    ASSERT_TRUE(pList->hasFocus());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(pList->GetCurSel(), 2);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(pList->GetCurSel(), 0);
+    EXPECT_EQ(Expression()->text(), "3+3");
+}
 
 // Counts the change notifications of the expression line.
 class CCountingDlg : public CCalculatorDlg
