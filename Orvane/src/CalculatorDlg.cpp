@@ -417,22 +417,31 @@ LRESULT CCalculatorDlg::OnCommandHelp(WPARAM /*wParam*/, LPARAM /*lParam*/)
     return TRUE;
 }
 
+namespace
+{
+// An answer's expression as the expression line shows it (UTF-8).
+std::string ShownExpression(const AnswerItem& answer)
+{
+    return OrvaneText::EncodeUtf8(OrvaneText::FromCodePage(answer.strExpression));
+}
+} // namespace
+
 // Up: the expression of the next older answer that differs from the line's
-// text; nothing past the oldest.
+// text as shown (a character outside the code page is not the engine's '?');
+// nothing past the oldest.
 void CCalculatorDlg::OnRecallOlderExpression()
 {
     const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
-    CString strShown;
-    m_pEditExpression->GetWindowText(strShown);
+    const std::string strShown = m_pEditExpression->GetWindowTextUtf8();
     std::size_t nAnswer = static_cast<std::size_t>(m_nRecalledAnswer + 1);
-    while (nAnswer < dqAnswers.size() && dqAnswers[nAnswer].strExpression == strShown.GetString())
+    while (nAnswer < dqAnswers.size() && ShownExpression(dqAnswers[nAnswer]) == strShown)
         ++nAnswer;
     if (nAnswer >= dqAnswers.size())
         return;
     if (m_nRecalledAnswer < 0)
-        m_strRecallDraft = m_pEditExpression->GetWindowTextUtf8();
+        m_strRecallDraft = strShown;
     m_nRecalledAnswer = static_cast<int>(nAnswer);
-    ShowRecalledText(dqAnswers[nAnswer].strExpression, FALSE);
+    ShowRecalledText(ShownExpression(dqAnswers[nAnswer]));
 }
 
 // Down: the expression of the next newer answer that differs from the line's
@@ -442,27 +451,21 @@ void CCalculatorDlg::OnRecallNewerExpression()
     if (m_nRecalledAnswer < 0)
         return;
     const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
-    CString strShown;
-    m_pEditExpression->GetWindowText(strShown);
+    const std::string strShown = m_pEditExpression->GetWindowTextUtf8();
     int nAnswer = m_nRecalledAnswer - 1;
-    while (nAnswer >= 0 && dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression == strShown.GetString())
+    while (nAnswer >= 0 && ShownExpression(dqAnswers[static_cast<std::size_t>(nAnswer)]) == strShown)
         --nAnswer;
     m_nRecalledAnswer = nAnswer;
-    if (nAnswer >= 0)
-        ShowRecalledText(dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression, FALSE);
-    else
-        ShowRecalledText(m_strRecallDraft, TRUE);
+    ShowRecalledText(nAnswer >= 0 ? ShownExpression(dqAnswers[static_cast<std::size_t>(nAnswer)])
+                                  : m_strRecallDraft);
 }
 
-// The line shows the text (in the code page, or in UTF-8) with the caret at
-// its end and nothing selected; the change is notified as any other is.
-void CCalculatorDlg::ShowRecalledText(const std::string& strText, BOOL bUtf8)
+// The line shows the text (UTF-8) with the caret at its end and nothing
+// selected; the change is notified as any other is.
+void CCalculatorDlg::ShowRecalledText(const std::string& strText)
 {
     m_bRecalling = true;
-    if (bUtf8)
-        m_pEditExpression->SetWindowTextUtf8(strText);
-    else
-        m_pEditExpression->SetWindowText(strText.c_str());
+    m_pEditExpression->SetWindowTextUtf8(strText);
     m_bRecalling = false;
     const int nLength = m_pEditExpression->GetWindowTextLength();
     m_pEditExpression->SetSel(nLength, nLength);

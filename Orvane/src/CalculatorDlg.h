@@ -86,7 +86,7 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
-    void ShowRecalledText(const std::string& strText, BOOL bUtf8);
+    void ShowRecalledText(const std::string& strText); // UTF-8
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
