@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         SIgnoredCase{"2 3 + 1", "3. ; Warning: text ignored ('3')"},
         SIgnoredCase{"0^0 x", "1. ; Warning: 0^0 replaced by 1 ; Warning: text ignored ('x')"},
         SIgnoredCase{"1e300*1e300", "1. ; Warning: text ignored ('e300*1e300')"},
+        SIgnoredCase{"0x10", "0. ; Warning: text ignored ('x10')"},
+        SIgnoredCase{"2+3)", "5. ; Warning: text ignored (')')"},
+        SIgnoredCase{"1 000 000", "1. ; Warning: text ignored ('000')"},
         SIgnoredCase{"x=1; y=2", "1. ; Warning: text ignored ('y=2')"},
         SIgnoredCase{"1+2) and everything after it is ignored",
                      "3. ; Warning: text ignored (') and everything after i...')"},
@@ -64,13 +67,29 @@ INSTANTIATE_TEST_SUITE_P(
         SIgnoredCase{"2+3   ", "5."}, SIgnoredCase{"2+3;", "5."}, SIgnoredCase{"2+3;   ", "5."},
         SIgnoredCase{"0^0;  ", "1. ; Warning: 0^0 replaced by 1"}));
 
-// A tab is a blank too; typing one would move the focus, so it is set.
-TEST_F(CalculatorWindow, BlanksAfterASemicolonIncludeTabs)
+// A tab is a blank too, and a NUL ends the expression as ';' does; neither
+// can be typed, so the line is set.
+TEST_F(CalculatorWindow, BlanksAfterASemicolonOrANul)
 {
-    Expression()->SetWindowTextUtf8("7; \t ");
-    Expression()->setFocus();
-    Key(Qt::Key_Return);
-    EXPECT_EQ(Result()->text(), "7.");
+    const std::pair<std::string, QString> arrCases[] = {
+        {"7; \t ", "7."},
+        {std::string("7\0 \t", 4), "7."},
+        {std::string("7\0 x ", 5), "7. ; Warning: text ignored ('x')"}};
+    for (const auto& [strLine, strResult] : arrCases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(strLine));
+        Expression()->SetWindowTextUtf8(strLine);
+        Expression()->setFocus();
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Result()->text(), strResult);
+    }
+}
+
+// Only the assignment before the ';' is made.
+TEST_F(CalculatorWindow, AnAssignmentWithAnIgnoredTailAssignsOnlyItsOwnVariable)
+{
+    Calculate("x=1; y=2");
+    EXPECT_EQ(Lines(List(IDC_LIST_VARIABLES)), QStringList({"e", "pi", "x"}));
 }
 
 // An error never names ignored text, though the same tail after a value
