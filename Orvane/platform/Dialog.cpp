@@ -180,9 +180,8 @@ void CDialog::CreateFromTemplate()
         if (ctl.nID != IDC_STATIC)
             m_mapControls[ctl.nID] = CWnd::FromWidget(pWidget);
         if (pWidget->focusPolicy() != Qt::NoFocus)
-            pWidget->installEventFilter(this); // keys go through PreTranslateMessage
-        if (pWidget->focusPolicy() != Qt::NoFocus)
         {
+            pWidget->installEventFilter(this); // keys go through PreTranslateMessage
             if (pPrevious)
                 QWidget::setTabOrder(pPrevious, pWidget);
             pPrevious = pWidget;
