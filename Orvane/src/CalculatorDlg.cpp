@@ -427,19 +427,21 @@ std::string ShownExpression(const AnswerItem& answer)
 } // namespace
 
 // Up: the expression of the next older answer that differs from the line's
-// text as shown (a character outside the code page is not the engine's '?');
-// nothing past the oldest.
+// text; nothing past the oldest. The line is compared as the engine read it,
+// so that right after a Calculate the line counts as Ans(1)'s expression even
+// when it holds characters outside the code page.
 void CCalculatorDlg::OnRecallOlderExpression()
 {
     const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
-    const std::string strShown = m_pEditExpression->GetWindowTextUtf8();
+    CString strShown;
+    m_pEditExpression->GetWindowText(strShown);
     std::size_t nAnswer = static_cast<std::size_t>(m_nRecalledAnswer + 1);
-    while (nAnswer < dqAnswers.size() && ShownExpression(dqAnswers[nAnswer]) == strShown)
+    while (nAnswer < dqAnswers.size() && dqAnswers[nAnswer].strExpression == strShown.GetString())
         ++nAnswer;
     if (nAnswer >= dqAnswers.size())
         return;
     if (m_nRecalledAnswer < 0)
-        m_strRecallDraft = strShown;
+        m_strRecallDraft = m_pEditExpression->GetWindowTextUtf8();
     m_nRecalledAnswer = static_cast<int>(nAnswer);
     ShowRecalledText(ShownExpression(dqAnswers[nAnswer]));
 }
@@ -451,9 +453,10 @@ void CCalculatorDlg::OnRecallNewerExpression()
     if (m_nRecalledAnswer < 0)
         return;
     const std::deque<AnswerItem>& dqAnswers = m_Parser.GetAnswersHistory();
-    const std::string strShown = m_pEditExpression->GetWindowTextUtf8();
+    CString strShown;
+    m_pEditExpression->GetWindowText(strShown);
     int nAnswer = m_nRecalledAnswer - 1;
-    while (nAnswer >= 0 && ShownExpression(dqAnswers[static_cast<std::size_t>(nAnswer)]) == strShown)
+    while (nAnswer >= 0 && dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression == strShown.GetString())
         --nAnswer;
     m_nRecalledAnswer = nAnswer;
     ShowRecalledText(nAnswer >= 0 ? ShownExpression(dqAnswers[static_cast<std::size_t>(nAnswer)])

@@ -167,14 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {EAction::EraseAnswers, "1+1"},
                    {EAction::Down, "1+1", true},
                    {EAction::Up, "1+1", true}}},
-        // The line's text as shown is compared, not the engine's: an answer
-        // whose expression had a character outside the code page ('?' for
-        // the engine) differs from the line that shows that character.
-        SWalkCase{"ExpressionsCompareAsShown",
+        // Right after a Calculate the line is Ans(1)'s expression as the
+        // engine read it, even with a character outside the code page ('?'
+        // for the engine): the first Up passes it.
+        SWalkCase{"LineComparedAsTheEngineReadIt",
                   {"1+1", "2;\xF0\x9F\x98\x80"},
                   "",
-                  {{EAction::Up, "2;?", true},
-                   {EAction::Up, "1+1", true},
+                  {{EAction::Up, "1+1", true},
                    {EAction::Down, "2;?", true},
                    {EAction::Down, "2;\xF0\x9F\x98\x80", true}}}),
     [](const ::testing::TestParamInfo<SWalkCase>& info) { return std::string(info.param.pszName); });
