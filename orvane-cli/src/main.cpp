@@ -51,9 +51,11 @@ enum EExit
     kExitWrite = 3,
 };
 
-int UsageError(const std::string& strProblem)
+// The problem may quote an argument, which is printed as safely as any input.
+int UsageError(const CLocaleText& text, const std::string& strProblem)
 {
-    std::fprintf(stderr, "orvane-cli: %s (orvane-cli --help shows the usage)\n", strProblem.c_str());
+    std::fprintf(stderr, "orvane-cli: %s (orvane-cli --help shows the usage)\n",
+                 text.Printable(strProblem).c_str());
     return kExitUsage;
 }
 
@@ -183,8 +185,8 @@ int main(int argc, char** argv)
             if (const auto parsed = ParseFormat(optarg))
                 format = *parsed;
             else
-                return UsageError(std::string("unknown format '") + optarg +
-                                  "' (text, value, exact or json)");
+                return UsageError(text, std::string("unknown format '") + optarg +
+                                            "' (text, value, exact or json)");
             break;
         case 'h':
             std::fputs(kUsage, stdout);
@@ -197,15 +199,15 @@ int main(int argc, char** argv)
             return FlushStdio();
         }
         case ':':
-            return UsageError(std::string("option '") + argv[nOptionIndex] + "' needs an argument");
+            return UsageError(text, std::string("option '") + argv[nOptionIndex] + "' needs an argument");
         default:
             if (optopt != 0)
-                return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            return UsageError(std::string("unknown option '") + argv[nOptionIndex] + "'");
+                return UsageError(text, std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            return UsageError(text, std::string("unknown option '") + argv[nOptionIndex] + "'");
         }
     }
     if (!vecFiles.empty() && optind < argc)
-        return UsageError("-f FILE and expression arguments exclude each other");
+        return UsageError(text, "-f FILE and expression arguments exclude each other");
 
     COutput output(STDOUT_FILENO);
     CEvaluator evaluator(text, output, format);
@@ -220,16 +222,17 @@ int main(int argc, char** argv)
         for (const std::string& strFile : vecFiles)
         {
             const bool bStdin = strFile == "-";
+            const std::string strName = bStdin ? "standard input" : text.Printable(strFile);
             const int fd = bStdin ? STDIN_FILENO : ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
             {
                 output.Flush();
-                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strFile.c_str(),
+                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strName.c_str(),
                              std::strerror(errno));
                 bReadable = false;
                 break;
             }
-            bReadable = EvaluateLines(fd, bStdin ? "standard input" : strFile.c_str(), evaluator, output);
+            bReadable = EvaluateLines(fd, strName.c_str(), evaluator, output);
             if (!bStdin)
                 ::close(fd);
             if (!bReadable || output.Failed())

@@ -77,6 +77,9 @@ class Options(unittest.TestCase):
                 (["--format=xml", "1"], "xml"),
                 (["-f"], "-f"),
                 (["-f", f.name, "1+1"], "-f"),
+                # An argument is quoted as safely as an expression's text.
+                (["--x\x1b[31m\n"], "'--x?[31m?'"),
+                (["--format=\x1b]0;title\x07"], "'?]0;title?'"),
             ]
             for args, named in cases:
                 with self.subTest(args=args):
@@ -84,6 +87,7 @@ class Options(unittest.TestCase):
                     self.assertEqual(status, 2)
                     self.assertEqual(out, b"")
                     self.assertEqual(err.count("\n"), 1, err)
+                    self.assertTrue(err.endswith("\n") and err[:-1].isprintable(), err)
                     self.assertIn(named, err)
 
     def test_help_and_version(self):
@@ -176,6 +180,10 @@ class Pipes(unittest.TestCase):
             status, _, err = run("-f", folder)
             self.assertEqual(status, 2)
             self.assertIn(folder, err)
+            status, _, err = run("-f", os.path.join(folder, "\x1b[2J\nname"))
+            self.assertEqual(status, 2)
+            self.assertIn("/?[2J?name: ", err)
+            self.assertEqual(err.count("\n"), 1, err)
 
 
 class Formats(unittest.TestCase):
