@@ -201,9 +201,16 @@ int main(int argc, char** argv)
         case ':':
             return UsageError(text, std::string("option '") + argv[nOptionIndex] + "' needs an argument");
         default:
-            if (optopt != 0)
-                return UsageError(text, std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            return UsageError(text, std::string("unknown option '") + argv[nOptionIndex] + "'");
+        {
+            // The whole word is named: a short option's byte alone may be
+            // part of a character. A known long option given an argument
+            // sets optopt.
+            const std::string strWord = argv[nOptionIndex];
+            if (optopt != 0 && strWord.compare(0, 2, "--") == 0)
+                return UsageError(text,
+                                  "option '" + strWord.substr(0, strWord.find('=')) + "' takes no argument");
+            return UsageError(text, "unknown option '" + strWord + "'");
+        }
         }
     }
     if (!vecFiles.empty() && optind < argc)

@@ -74,6 +74,8 @@ class Options(unittest.TestCase):
             cases = [
                 (["--frobnicate", "1"], "--frobnicate"),
                 (["-x"], "-x"),
+                (["-é"], "'-é'"),
+                (["--help=3"], "'--help' takes no argument"),
                 (["--format=xml", "1"], "xml"),
                 (["-f"], "-f"),
                 (["-f", f.name, "1+1"], "-f"),
