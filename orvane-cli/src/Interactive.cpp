@@ -283,6 +283,11 @@ void CInteractiveSession::Evaluate(std::string_view strLine)
         std::fputs(strSideNote.c_str(), stderr);
 }
 
+std::string CInteractiveSession::Typed(std::string_view bytes) const
+{
+    return OrvaneText::EncodeUtf8(m_text.Decode(bytes));
+}
+
 bool CInteractiveSession::Command(std::string_view strCommand)
 {
     std::string_view strName = strCommand.substr(1);
@@ -317,7 +322,7 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         Print(strCatalog);
     }
     else
-        Print("Unknown command '" + std::string(strCommand) + "'; :help lists the commands.");
+        Print("Unknown command '" + Typed(strCommand) + "'; :help lists the commands.");
     return true;
 }
 

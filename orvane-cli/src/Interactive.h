@@ -33,6 +33,8 @@ private:
     void ListVariables();
     void ListFunctions();
     void Print(std::string_view strUtf8Text);
+    // Typed bytes (locale encoding) as UTF-8, for quoting them in Print.
+    std::string Typed(std::string_view bytes) const;
 
     COrvaneParser& m_parser;
     const CLocaleText& m_text;

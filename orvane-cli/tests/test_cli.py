@@ -463,12 +463,12 @@ class Interactive(unittest.TestCase):
         self.term.close()
         self.home.cleanup()
 
-    def caret_column(self, line):
+    def caret_column(self, line, encoding="utf-8"):
         """Types a failing line; returns the caret's column and the message."""
         self.term.send(line)
         match = self.term.read_until(rb"\r\n( *)\^\r\n(.*)\r\n")
         self.term.prompt()
-        return len(match.group(1)), match.group(2).decode()
+        return len(match.group(1)), match.group(2).decode(encoding)
 
     def test_a_session(self):
         t = self.term
@@ -525,6 +525,18 @@ class Interactive(unittest.TestCase):
         for line, column, message in cases:
             with self.subTest(line=line):
                 self.assertEqual(self.caret_column(line), (column, message))
+
+    def test_a_latin1_terminal_reads_and_writes_latin1(self):
+        if not locale_available("de_DE.ISO-8859-1"):
+            if os.environ.get("ORVANE_REQUIRE_DE_LOCALE") == "1":
+                self.fail("the locale de_DE.ISO-8859-1 is missing")
+            self.skipTest("no de_DE.ISO-8859-1 locale")
+        self.term.close()
+        self.term = Terminal(clean_env(TERM="xterm", HOME=self.home.name, LC_ALL="de_DE.ISO-8859-1"))
+        self.term.prompt()
+        self.term.answer(b":\xe9\r", b"Unknown command ':\xe9'; :help lists the commands.")
+        self.assertEqual(self.caret_column(b"\xe9+1\r", "latin-1"),
+                         (2 + 1, "Syntax error 1001 : Unexpected character '\xe9'"))
 
     def test_quit_and_commands_are_only_commands_on_a_terminal(self):
         t = self.term
