@@ -310,15 +310,19 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         m_parser.ResetAnswersHistory();
     else if (strName == "erase" && strArgument == "variables")
         m_parser.ResetVariables();
-    else if (strName == "help" && (strArgument.empty() || strArgument == "functions" ||
-                                   strArgument == "operators" || strArgument == "errors"))
+    else if (strName == "help")
     {
+        std::string strCatalog = OrvaneText::CatalogPlainText(strArgument);
+        if (strCatalog.empty())
+        {
+            Print("Unknown help topic '" + Typed(strArgument) +
+                  "'; the topics are functions, operators and errors.");
+            return true;
+        }
         if (strArgument.empty())
             Print("Commands: :answers, :variables, :functions, :erase answers, :erase variables,\n"
                   "          :help [functions|operators|errors], :quit\n");
-        std::string strCatalog = OrvaneText::CatalogPlainText(strArgument);
-        if (!strCatalog.empty() && strCatalog.back() == '\n')
-            strCatalog.pop_back();
+        strCatalog.pop_back();
         Print(strCatalog);
     }
     else

@@ -541,6 +541,7 @@ class Interactive(unittest.TestCase):
     def test_quit_and_commands_are_only_commands_on_a_terminal(self):
         t = self.term
         t.answer(b":nonsense\r", b"Unknown command ':nonsense'; :help lists the commands.")
+        t.answer(b":help nonsense\r", b"Unknown help topic 'nonsense'; the topics are functions, operators and errors.")
         t.send(b":quit\r")
         self.assertEqual(t.wait(), 0)
         status, out, _ = run(data=b":quit\n")
