@@ -273,7 +273,7 @@ void CInteractiveSession::Evaluate(std::string_view strLine)
         long lColumn = kPromptColumns;
         const long lEnd = std::min<long>(outcome.lErrorPos, static_cast<long>(expression.size()));
         for (long i = 0; i < lEnd; ++i)
-            lColumn += CLocaleText::EditorColumns(expression[static_cast<std::size_t>(i)]);
+            lColumn = CLocaleText::EditorColumnAfter(lColumn, expression[static_cast<std::size_t>(i)]);
         m_output.Line(std::string(static_cast<std::size_t>(lColumn), ' ') + '^');
     }
     std::string strSideNote;

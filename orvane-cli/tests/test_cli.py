@@ -521,6 +521,11 @@ class Interactive(unittest.TestCase):
             ("1 + 世\r".encode(), 2 + len("1 + ") + 2, "Syntax error 1001 : Unexpected character '?'"),
             ("é=1+1/0\r".encode(), 2 + 1, "Syntax error 1001 : Unexpected character 'é'"),
             ("(1 + 😀 + #)\r".encode(), 2 + len("(1 + 😀") + 1, "Syntax error 1001 : Unexpected character '?'"),
+            # A tab (typed after Ctrl+V) reaches the next multiple of eight;
+            # a control, C1 as C0, shows as ^X.
+            (b"1\x16\t+#\r", 8 + 2, "Syntax error 1001 : Unexpected character '#'"),
+            (b"1\x16\x01+#\r", 2 + 1 + 2, "Syntax error 1001 : Unexpected character '?'"),
+            ("1\x16\u0085+#\r".encode(), 2 + 1 + 2, "Syntax error 1001 : Unexpected character '?'"),
         ]
         for line, column, message in cases:
             with self.subTest(line=line):
