@@ -130,6 +130,7 @@ class Completion(unittest.TestCase):
                 (["orvane-cli --format=json --v", "orvane-cli", "--format", "=", "json", "--v"], ["--version"]),
                 # After an expression every word is one too.
                 (["orvane-cli 2 --v", "orvane-cli", "2", "--v"], []),
+                (["orvane-cli -2^2 --v", "orvane-cli", "-2^2", "--v"], []),
             ]
             for words, expected in cases:
                 with self.subTest(line=words[0]):
