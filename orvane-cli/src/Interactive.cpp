@@ -1,5 +1,6 @@
 #include "Interactive.h"
 
+#include "Evaluator.h"
 #include "LocaleText.h"
 #include "Streams.h"
 
@@ -165,9 +166,8 @@ unsigned char OnComplete(EditLine* pEditLine, int)
 
 } // namespace
 
-CInteractiveSession::CInteractiveSession(COrvaneParser& parser, const CLocaleText& text, COutput& output,
-                                         EFormat format)
-    : m_parser(parser), m_text(text), m_output(output), m_format(format)
+CInteractiveSession::CInteractiveSession(CEvaluator& evaluator, const CLocaleText& text, COutput& output)
+    : m_evaluator(evaluator), m_parser(evaluator.Parser()), m_text(text), m_output(output)
 {
 }
 
@@ -265,22 +265,19 @@ bool CInteractiveSession::Run()
 
 void CInteractiveSession::Evaluate(std::string_view strLine)
 {
-    const std::u32string expression = m_text.Decode(strLine);
-    const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_parser, expression);
+    const CEvaluator::SResult result = m_evaluator.Evaluate(strLine);
+    const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
     {
         // The caret under the character where the window puts its caret.
         long lColumn = kPromptColumns;
-        const long lEnd = std::min<long>(outcome.lErrorPos, static_cast<long>(expression.size()));
+        const long lEnd = std::min<long>(outcome.lErrorPos, static_cast<long>(result.expression.size()));
         for (long i = 0; i < lEnd; ++i)
-            lColumn = CLocaleText::EditorColumnAfter(lColumn, expression[static_cast<std::size_t>(i)]);
+            lColumn = CLocaleText::EditorColumnAfter(lColumn, result.expression[static_cast<std::size_t>(i)]);
         m_output.Line(std::string(static_cast<std::size_t>(lColumn), ' ') + '^');
     }
-    std::string strSideNote;
-    m_output.Line(FormatOutcome(m_format, m_text, expression, outcome, strSideNote));
+    m_evaluator.Write(result);
     m_output.Flush();
-    if (!strSideNote.empty())
-        std::fputs(strSideNote.c_str(), stderr);
 }
 
 std::string CInteractiveSession::Typed(std::string_view bytes) const

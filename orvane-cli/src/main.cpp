@@ -1,12 +1,12 @@
 // orvane-cli: the calculator's engine and result texts in a terminal, a pipe
 // or a script.
+#include "Evaluator.h"
 #include "Formats.h"
 #include "Interactive.h"
 #include "LocaleText.h"
 #include "Streams.h"
 
 #include <OrvaneParser/OrvaneParser.h>
-#include <OrvaneText/ResultText.h>
 
 #include <cerrno>
 #include <clocale>
@@ -92,42 +92,6 @@ bool LooksLikeExpression(const char* pszArg)
     const char c = pszArg[1];
     return (c >= '0' && c <= '9') || c == '.' || c == '(' || c == ' ' || c == '\t';
 }
-
-class CEvaluator
-{
-public:
-    CEvaluator(const CLocaleText& text, COutput& output, EFormat format)
-        : m_text(text), m_output(output), m_format(format)
-    {
-    }
-
-    void Line(std::string_view bytes)
-    {
-        const std::u32string expression = m_text.Decode(bytes);
-        const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_parser, expression);
-        if (outcome.bError)
-            m_bAnyError = true;
-        m_strSideNote.clear();
-        m_output.Line(FormatOutcome(m_format, m_text, expression, outcome, m_strSideNote));
-        if (!m_strSideNote.empty())
-        {
-            m_output.Flush();
-            std::fputs(m_strSideNote.c_str(), stderr);
-        }
-    }
-    void Blank() { m_output.Line(BlankLine(m_format)); }
-
-    bool AnyError() const { return m_bAnyError; }
-    COrvaneParser& Parser() { return m_parser; }
-
-private:
-    const CLocaleText& m_text;
-    COutput& m_output;
-    EFormat m_format;
-    COrvaneParser m_parser;
-    std::string m_strSideNote;
-    bool m_bAnyError = false;
-};
 
 // One expression per line; false when the input could not be read.
 bool EvaluateLines(int fd, const char* pszName, CEvaluator& evaluator, COutput& output)
@@ -248,7 +212,7 @@ int main(int argc, char** argv)
     }
     else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
     {
-        CInteractiveSession session(evaluator.Parser(), text, output, format);
+        CInteractiveSession session(evaluator, text, output);
         if (session.Run())
             return output.Flush() ? kExitOk : WriteError(output);
         // Without the line editor the lines are read as from a pipe.
