@@ -349,6 +349,12 @@ class ExitStatus(unittest.TestCase):
                 self.assertEqual(proc.returncode, 3)
                 self.assertTrue(proc.stderr.strip(), "no message")
 
+    def test_a_reader_that_goes_away_ends_it_quietly(self):
+        # As for other filters, the broken pipe's signal ends it, with no message.
+        script = 'yes 1+1 | head -n 200000 | "$0" | head -n 1; echo "${PIPESTATUS[2]}" >&2'
+        proc = subprocess.run(["bash", "-c", script, CLI], capture_output=True, env=clean_env(), timeout=60)
+        self.assertEqual((proc.stdout, proc.stderr), (b"2.\n", b"%d\n" % (128 + signal.SIGPIPE)))
+
 
 class TwoPipes(unittest.TestCase):
     def test_each_answer_arrives_before_the_next_line_is_sent(self):
