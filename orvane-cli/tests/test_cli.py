@@ -139,9 +139,10 @@ class Completion(unittest.TestCase):
 
 class Pipes(unittest.TestCase):
     def test_one_output_line_per_input_line_with_any_line_end(self):
-        data = b"1+1\n\n \t \n2*3\r\n\r\nAns(2)\n7"
+        data = b"1+1\n\n \t \n2*3\r\n\r\nAns(2)\n\r\r\n1;2\r3\n7"
         status, out, _ = run(data=data)
-        self.assertEqual((status, out), (0, b"2.\n\n\n6.\n\n2.\n7.\n"))
+        # A CR that does not end a line is a blank, and prints as "?" when quoted.
+        self.assertEqual((status, out), (0, b"2.\n\n\n6.\n\n2.\n\n1. ; Warning: text ignored ('2?3')\n7.\n"))
 
     def test_blank_lines_are_not_evaluated(self):
         # Evaluated, a blank line would fail (1004); the history would not change.
