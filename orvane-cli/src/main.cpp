@@ -8,6 +8,7 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -74,23 +75,24 @@ int WriteError(const COutput& output)
     return kExitWrite;
 }
 
-bool IsBlankLine(std::string_view line)
+// The engine's white space.
+bool IsBlank(char c)
 {
-    for (const char c : line)
-    {
-        if (c != ' ' && (c < 0x09 || c > 0x0D))
-            return false;
-    }
-    return true;
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
 
-// An argument such as -2^2, -.5 or -(1) is an expression, not an option.
+bool IsBlankLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), IsBlank);
+}
+
+// An argument such as -2^2, -.5, -(1) or "- 3" is an expression, not an option.
 bool LooksLikeExpression(const char* pszArg)
 {
     if (pszArg[0] != '-')
         return false;
     const char c = pszArg[1];
-    return (c >= '0' && c <= '9') || c == '.' || c == '(' || c == ' ' || c == '\t';
+    return (c >= '0' && c <= '9') || c == '.' || c == '(' || IsBlank(c);
 }
 
 // One expression per line; false when the input could not be read.

@@ -56,8 +56,8 @@ class Options(unittest.TestCase):
         self.assertEqual((status, lines(out), err), (0, ["1 024.", "256.", "1 000."], ""))
 
     def test_a_leading_minus_before_a_digit_point_parenthesis_or_blank_is_an_expression(self):
-        status, out, _ = run("-2^2", "-.5", "-(1+2)", "- 3", "-\t4")
-        self.assertEqual((status, lines(out)), (0, ["4.", "-0.5", "-3.", "-3.", "-4."]))
+        status, out, _ = run("-2^2", "-.5", "-(1+2)", "- 3", "-\t4", "-\n5")
+        self.assertEqual((status, lines(out)), (0, ["4.", "-0.5", "-3.", "-3.", "-4.", "-5."]))
 
     def test_double_dash_ends_the_options(self):
         status, out, _ = run("--format=value", "--", "--2", "-x")
