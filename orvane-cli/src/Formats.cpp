@@ -35,11 +35,7 @@ std::string ValueLine(const OrvaneText::SOutcome& outcome)
 {
     if (!outcome.bValue)
         return outcome.strLine;
-    const std::string strValue = OrvaneText::ValueText(outcome.dValue);
-    const std::string strGrouped = OrvaneText::GroupThousands(strValue);
-    if (outcome.strLine.compare(0, strGrouped.size(), strGrouped) == 0)
-        return strValue + outcome.strLine.substr(strGrouped.size());
-    std::string strLine = strValue;
+    std::string strLine = OrvaneText::ValueText(outcome.dValue);
     for (const std::string& strWarning : outcome.vecWarnings)
         strLine += " ; " + strWarning;
     return strLine;

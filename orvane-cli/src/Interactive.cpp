@@ -1,5 +1,6 @@
 #include "Interactive.h"
 
+#include "Evaluator.h"
 #include "LocaleText.h"
 #include "Streams.h"
 
@@ -165,9 +166,8 @@ unsigned char OnComplete(EditLine* pEditLine, int)
 
 } // namespace
 
-CInteractiveSession::CInteractiveSession(COrvaneParser& parser, const CLocaleText& text, COutput& output,
-                                         EFormat format)
-    : m_parser(parser), m_text(text), m_output(output), m_format(format)
+CInteractiveSession::CInteractiveSession(CEvaluator& evaluator, const CLocaleText& text, COutput& output)
+    : m_evaluator(evaluator), m_parser(evaluator.Parser()), m_text(text), m_output(output)
 {
 }
 
@@ -265,22 +265,24 @@ bool CInteractiveSession::Run()
 
 void CInteractiveSession::Evaluate(std::string_view strLine)
 {
-    const std::u32string expression = m_text.Decode(strLine);
-    const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_parser, expression);
+    const CEvaluator::SResult result = m_evaluator.Evaluate(strLine);
+    const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
     {
         // The caret under the character where the window puts its caret.
         long lColumn = kPromptColumns;
-        const long lEnd = std::min<long>(outcome.lErrorPos, static_cast<long>(expression.size()));
+        const long lEnd = std::min<long>(outcome.lErrorPos, static_cast<long>(result.expression.size()));
         for (long i = 0; i < lEnd; ++i)
-            lColumn += CLocaleText::EditorColumns(expression[static_cast<std::size_t>(i)]);
+            lColumn = CLocaleText::EditorColumnAfter(lColumn, result.expression[static_cast<std::size_t>(i)]);
         m_output.Line(std::string(static_cast<std::size_t>(lColumn), ' ') + '^');
     }
-    std::string strSideNote;
-    m_output.Line(FormatOutcome(m_format, m_text, expression, outcome, strSideNote));
+    m_evaluator.Write(result);
     m_output.Flush();
-    if (!strSideNote.empty())
-        std::fputs(strSideNote.c_str(), stderr);
+}
+
+std::string CInteractiveSession::Typed(std::string_view bytes) const
+{
+    return OrvaneText::EncodeUtf8(m_text.Decode(bytes));
 }
 
 bool CInteractiveSession::Command(std::string_view strCommand)
@@ -305,19 +307,23 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         m_parser.ResetAnswersHistory();
     else if (strName == "erase" && strArgument == "variables")
         m_parser.ResetVariables();
-    else if (strName == "help" && (strArgument.empty() || strArgument == "functions" ||
-                                   strArgument == "operators" || strArgument == "errors"))
+    else if (strName == "help")
     {
+        std::string strCatalog = OrvaneText::CatalogPlainText(strArgument);
+        if (strCatalog.empty())
+        {
+            Print("Unknown help topic '" + Typed(strArgument) +
+                  "'; the topics are functions, operators and errors.");
+            return true;
+        }
         if (strArgument.empty())
             Print("Commands: :answers, :variables, :functions, :erase answers, :erase variables,\n"
                   "          :help [functions|operators|errors], :quit\n");
-        std::string strCatalog = OrvaneText::CatalogPlainText(strArgument);
-        if (!strCatalog.empty() && strCatalog.back() == '\n')
-            strCatalog.pop_back();
+        strCatalog.pop_back();
         Print(strCatalog);
     }
     else
-        Print("Unknown command '" + std::string(strCommand) + "'; :help lists the commands.");
+        Print("Unknown command '" + Typed(strCommand) + "'; :help lists the commands.");
     return true;
 }
 

@@ -3,12 +3,11 @@
 #ifndef ORVANECLI_INTERACTIVE_H
 #define ORVANECLI_INTERACTIVE_H
 
-#include "Formats.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CEvaluator;
 class COrvaneParser;
 class CLocaleText;
 class COutput;
@@ -16,7 +15,7 @@ class COutput;
 class CInteractiveSession
 {
 public:
-    CInteractiveSession(COrvaneParser& parser, const CLocaleText& text, COutput& output, EFormat format);
+    CInteractiveSession(CEvaluator& evaluator, const CLocaleText& text, COutput& output);
     // Runs until Ctrl+D on an empty line or :quit; false, with a message,
     // when the line editor cannot be loaded.
     bool Run();
@@ -33,11 +32,13 @@ private:
     void ListVariables();
     void ListFunctions();
     void Print(std::string_view strUtf8Text);
+    // Typed bytes (locale encoding) as UTF-8, for quoting them in Print.
+    std::string Typed(std::string_view bytes) const;
 
+    CEvaluator& m_evaluator;
     COrvaneParser& m_parser;
     const CLocaleText& m_text;
     COutput& m_output;
-    EFormat m_format;
 };
 
 #endif // ORVANECLI_INTERACTIVE_H

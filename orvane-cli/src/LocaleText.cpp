@@ -107,14 +107,17 @@ std::string CLocaleText::FromUtf8(std::string_view strUtf8) const
     return Encode(OrvaneText::DecodeUtf8(strUtf8));
 }
 
-int CLocaleText::EditorColumns(char32_t c)
+long CLocaleText::EditorColumnAfter(long lColumn, char32_t c)
 {
-    // As the line editor draws them: a control as ^X, another character it
-    // cannot print as an escape of seven or eight characters.
-    if (c < 0x20 || c == 0x7F)
-        return 2;
+    // As the line editor draws them: a tab as blanks to the next tab stop, a
+    // control (C1 included) as ^X, another character it cannot print as an
+    // escape of seven or eight characters.
+    if (c == '\t')
+        return (lColumn / 8 + 1) * 8;
+    if (IsControl(c))
+        return lColumn + 2;
     const int nWidth = ::wcwidth(static_cast<wchar_t>(c));
     if (nWidth >= 0)
-        return nWidth;
-    return c > 0xFFFF ? 8 : 7;
+        return lColumn + nWidth;
+    return lColumn + (c > 0xFFFF ? 8 : 7);
 }

@@ -23,9 +23,12 @@ public:
     std::string Encode(std::u32string_view text) const;
     // The same for a UTF-8 text, such as the result line.
     std::string FromUtf8(std::string_view strUtf8) const;
+    // Bytes in the locale encoding (a file name, an argument) made safe to print.
+    std::string Printable(std::string_view bytes) const { return Encode(Decode(bytes)); }
 
-    // Columns that the line editor gives a character of the input line.
-    static int EditorColumns(char32_t c);
+    // The column after a character of the input line that the line editor
+    // draws at lColumn (a tab reaches the next multiple of eight).
+    static long EditorColumnAfter(long lColumn, char32_t c);
 
 private:
     bool m_bUtf8 = true;

@@ -1,13 +1,14 @@
 // orvane-cli: the calculator's engine and result texts in a terminal, a pipe
 // or a script.
+#include "Evaluator.h"
 #include "Formats.h"
 #include "Interactive.h"
 #include "LocaleText.h"
 #include "Streams.h"
 
 #include <OrvaneParser/OrvaneParser.h>
-#include <OrvaneText/ResultText.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -51,9 +52,11 @@ enum EExit
     kExitWrite = 3,
 };
 
-int UsageError(const std::string& strProblem)
+// The problem may quote an argument, which is printed as safely as any input.
+int UsageError(const CLocaleText& text, const std::string& strProblem)
 {
-    std::fprintf(stderr, "orvane-cli: %s (orvane-cli --help shows the usage)\n", strProblem.c_str());
+    std::fprintf(stderr, "orvane-cli: %s (orvane-cli --help shows the usage)\n",
+                 text.Printable(strProblem).c_str());
     return kExitUsage;
 }
 
@@ -72,60 +75,25 @@ int WriteError(const COutput& output)
     return kExitWrite;
 }
 
-bool IsBlankLine(std::string_view line)
+// The engine's white space.
+bool IsBlank(char c)
 {
-    for (const char c : line)
-    {
-        if (c != ' ' && (c < 0x09 || c > 0x0D))
-            return false;
-    }
-    return true;
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
 
-// An argument such as -2^2, -.5 or -(1) is an expression, not an option.
+bool IsBlankLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), IsBlank);
+}
+
+// An argument such as -2^2, -.5, -(1) or "- 3" is an expression, not an option.
 bool LooksLikeExpression(const char* pszArg)
 {
     if (pszArg[0] != '-')
         return false;
     const char c = pszArg[1];
-    return (c >= '0' && c <= '9') || c == '.' || c == '(' || c == ' ' || c == '\t';
+    return (c >= '0' && c <= '9') || c == '.' || c == '(' || IsBlank(c);
 }
-
-class CEvaluator
-{
-public:
-    CEvaluator(const CLocaleText& text, COutput& output, EFormat format)
-        : m_text(text), m_output(output), m_format(format)
-    {
-    }
-
-    void Line(std::string_view bytes)
-    {
-        const std::u32string expression = m_text.Decode(bytes);
-        const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_parser, expression);
-        if (outcome.bError)
-            m_bAnyError = true;
-        m_strSideNote.clear();
-        m_output.Line(FormatOutcome(m_format, m_text, expression, outcome, m_strSideNote));
-        if (!m_strSideNote.empty())
-        {
-            m_output.Flush();
-            std::fputs(m_strSideNote.c_str(), stderr);
-        }
-    }
-    void Blank() { m_output.Line(BlankLine(m_format)); }
-
-    bool AnyError() const { return m_bAnyError; }
-    COrvaneParser& Parser() { return m_parser; }
-
-private:
-    const CLocaleText& m_text;
-    COutput& m_output;
-    EFormat m_format;
-    COrvaneParser m_parser;
-    std::string m_strSideNote;
-    bool m_bAnyError = false;
-};
 
 // One expression per line; false when the input could not be read.
 bool EvaluateLines(int fd, const char* pszName, CEvaluator& evaluator, COutput& output)
@@ -183,8 +151,8 @@ int main(int argc, char** argv)
             if (const auto parsed = ParseFormat(optarg))
                 format = *parsed;
             else
-                return UsageError(std::string("unknown format '") + optarg +
-                                  "' (text, value, exact or json)");
+                return UsageError(text, std::string("unknown format '") + optarg +
+                                            "' (text, value, exact or json)");
             break;
         case 'h':
             std::fputs(kUsage, stdout);
@@ -197,15 +165,22 @@ int main(int argc, char** argv)
             return FlushStdio();
         }
         case ':':
-            return UsageError(std::string("option '") + argv[nOptionIndex] + "' needs an argument");
+            return UsageError(text, std::string("option '") + argv[nOptionIndex] + "' needs an argument");
         default:
-            if (optopt != 0)
-                return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            return UsageError(std::string("unknown option '") + argv[nOptionIndex] + "'");
+        {
+            // The whole word is named: a short option's byte alone may be
+            // part of a character. A known long option given an argument
+            // sets optopt.
+            const std::string strWord = argv[nOptionIndex];
+            if (optopt != 0 && strWord.compare(0, 2, "--") == 0)
+                return UsageError(text,
+                                  "option '" + strWord.substr(0, strWord.find('=')) + "' takes no argument");
+            return UsageError(text, "unknown option '" + strWord + "'");
+        }
         }
     }
     if (!vecFiles.empty() && optind < argc)
-        return UsageError("-f FILE and expression arguments exclude each other");
+        return UsageError(text, "-f FILE and expression arguments exclude each other");
 
     COutput output(STDOUT_FILENO);
     CEvaluator evaluator(text, output, format);
@@ -220,16 +195,17 @@ int main(int argc, char** argv)
         for (const std::string& strFile : vecFiles)
         {
             const bool bStdin = strFile == "-";
+            const std::string strName = bStdin ? "standard input" : text.Printable(strFile);
             const int fd = bStdin ? STDIN_FILENO : ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
             {
                 output.Flush();
-                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strFile.c_str(),
+                std::fprintf(stderr, "orvane-cli: cannot open %s: %s\n", strName.c_str(),
                              std::strerror(errno));
                 bReadable = false;
                 break;
             }
-            bReadable = EvaluateLines(fd, bStdin ? "standard input" : strFile.c_str(), evaluator, output);
+            bReadable = EvaluateLines(fd, strName.c_str(), evaluator, output);
             if (!bStdin)
                 ::close(fd);
             if (!bReadable || output.Failed())
@@ -238,7 +214,7 @@ int main(int argc, char** argv)
     }
     else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
     {
-        CInteractiveSession session(evaluator.Parser(), text, output, format);
+        CInteractiveSession session(evaluator, text, output);
         if (session.Run())
             return output.Flush() ? kExitOk : WriteError(output);
         // Without the line editor the lines are read as from a pipe.

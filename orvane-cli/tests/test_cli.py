@@ -56,8 +56,8 @@ class Options(unittest.TestCase):
         self.assertEqual((status, lines(out), err), (0, ["1 024.", "256.", "1 000."], ""))
 
     def test_a_leading_minus_before_a_digit_point_parenthesis_or_blank_is_an_expression(self):
-        status, out, _ = run("-2^2", "-.5", "-(1+2)", "- 3", "-\t4")
-        self.assertEqual((status, lines(out)), (0, ["4.", "-0.5", "-3.", "-3.", "-4."]))
+        status, out, _ = run("-2^2", "-.5", "-(1+2)", "- 3", "-\t4", "-\n5")
+        self.assertEqual((status, lines(out)), (0, ["4.", "-0.5", "-3.", "-3.", "-4.", "-5."]))
 
     def test_double_dash_ends_the_options(self):
         status, out, _ = run("--format=value", "--", "--2", "-x")
@@ -74,9 +74,14 @@ class Options(unittest.TestCase):
             cases = [
                 (["--frobnicate", "1"], "--frobnicate"),
                 (["-x"], "-x"),
+                (["-é"], "'-é'"),
+                (["--help=3"], "'--help' takes no argument"),
                 (["--format=xml", "1"], "xml"),
                 (["-f"], "-f"),
                 (["-f", f.name, "1+1"], "-f"),
+                # An argument is quoted as safely as an expression's text.
+                (["--x\x1b[31m\n"], "'--x?[31m?'"),
+                (["--format=\x1b]0;title\x07"], "'?]0;title?'"),
             ]
             for args, named in cases:
                 with self.subTest(args=args):
@@ -84,6 +89,7 @@ class Options(unittest.TestCase):
                     self.assertEqual(status, 2)
                     self.assertEqual(out, b"")
                     self.assertEqual(err.count("\n"), 1, err)
+                    self.assertTrue(err.endswith("\n") and err[:-1].isprintable(), err)
                     self.assertIn(named, err)
 
     def test_help_and_version(self):
@@ -124,6 +130,7 @@ class Completion(unittest.TestCase):
                 (["orvane-cli --format=json --v", "orvane-cli", "--format", "=", "json", "--v"], ["--version"]),
                 # After an expression every word is one too.
                 (["orvane-cli 2 --v", "orvane-cli", "2", "--v"], []),
+                (["orvane-cli -2^2 --v", "orvane-cli", "-2^2", "--v"], []),
             ]
             for words, expected in cases:
                 with self.subTest(line=words[0]):
@@ -132,9 +139,10 @@ class Completion(unittest.TestCase):
 
 class Pipes(unittest.TestCase):
     def test_one_output_line_per_input_line_with_any_line_end(self):
-        data = b"1+1\n\n \t \n2*3\r\n\r\nAns(2)\n7"
+        data = b"1+1\n\n \t \n2*3\r\n\r\nAns(2)\n\r\r\n1;2\r3\n7"
         status, out, _ = run(data=data)
-        self.assertEqual((status, out), (0, b"2.\n\n\n6.\n\n2.\n7.\n"))
+        # A CR that does not end a line is a blank, and prints as "?" when quoted.
+        self.assertEqual((status, out), (0, b"2.\n\n\n6.\n\n2.\n\n1. ; Warning: text ignored ('2?3')\n7.\n"))
 
     def test_blank_lines_are_not_evaluated(self):
         # Evaluated, a blank line would fail (1004); the history would not change.
@@ -176,6 +184,10 @@ class Pipes(unittest.TestCase):
             status, _, err = run("-f", folder)
             self.assertEqual(status, 2)
             self.assertIn(folder, err)
+            status, _, err = run("-f", os.path.join(folder, "\x1b[2J\nname"))
+            self.assertEqual(status, 2)
+            self.assertIn("/?[2J?name: ", err)
+            self.assertEqual(err.count("\n"), 1, err)
 
 
 class Formats(unittest.TestCase):
@@ -338,6 +350,12 @@ class ExitStatus(unittest.TestCase):
                 self.assertEqual(proc.returncode, 3)
                 self.assertTrue(proc.stderr.strip(), "no message")
 
+    def test_a_reader_that_goes_away_ends_it_quietly(self):
+        # As for other filters, the broken pipe's signal ends it, with no message.
+        script = 'yes 1+1 | head -n 200000 | "$0" | head -n 1; echo "${PIPESTATUS[2]}" >&2'
+        proc = subprocess.run(["bash", "-c", script, CLI], capture_output=True, env=clean_env(), timeout=60)
+        self.assertEqual((proc.stdout, proc.stderr), (b"2.\n", b"%d\n" % (128 + signal.SIGPIPE)))
+
 
 class TwoPipes(unittest.TestCase):
     def test_each_answer_arrives_before_the_next_line_is_sent(self):
@@ -453,12 +471,12 @@ class Interactive(unittest.TestCase):
         self.term.close()
         self.home.cleanup()
 
-    def caret_column(self, line):
+    def caret_column(self, line, encoding="utf-8"):
         """Types a failing line; returns the caret's column and the message."""
         self.term.send(line)
         match = self.term.read_until(rb"\r\n( *)\^\r\n(.*)\r\n")
         self.term.prompt()
-        return len(match.group(1)), match.group(2).decode()
+        return len(match.group(1)), match.group(2).decode(encoding)
 
     def test_a_session(self):
         t = self.term
@@ -511,14 +529,32 @@ class Interactive(unittest.TestCase):
             ("1 + 世\r".encode(), 2 + len("1 + ") + 2, "Syntax error 1001 : Unexpected character '?'"),
             ("é=1+1/0\r".encode(), 2 + 1, "Syntax error 1001 : Unexpected character 'é'"),
             ("(1 + 😀 + #)\r".encode(), 2 + len("(1 + 😀") + 1, "Syntax error 1001 : Unexpected character '?'"),
+            # A tab (typed after Ctrl+V) reaches the next multiple of eight;
+            # a control, C1 as C0, shows as ^X.
+            (b"1\x16\t+#\r", 8 + 2, "Syntax error 1001 : Unexpected character '#'"),
+            (b"1\x16\x01+#\r", 2 + 1 + 2, "Syntax error 1001 : Unexpected character '?'"),
+            ("1\x16\u0085+#\r".encode(), 2 + 1 + 2, "Syntax error 1001 : Unexpected character '?'"),
         ]
         for line, column, message in cases:
             with self.subTest(line=line):
                 self.assertEqual(self.caret_column(line), (column, message))
 
+    def test_a_latin1_terminal_reads_and_writes_latin1(self):
+        if not locale_available("de_DE.ISO-8859-1"):
+            if os.environ.get("ORVANE_REQUIRE_DE_LOCALE") == "1":
+                self.fail("the locale de_DE.ISO-8859-1 is missing")
+            self.skipTest("no de_DE.ISO-8859-1 locale")
+        self.term.close()
+        self.term = Terminal(clean_env(TERM="xterm", HOME=self.home.name, LC_ALL="de_DE.ISO-8859-1"))
+        self.term.prompt()
+        self.term.answer(b":\xe9\r", b"Unknown command ':\xe9'; :help lists the commands.")
+        self.assertEqual(self.caret_column(b"\xe9+1\r", "latin-1"),
+                         (2 + 1, "Syntax error 1001 : Unexpected character '\xe9'"))
+
     def test_quit_and_commands_are_only_commands_on_a_terminal(self):
         t = self.term
         t.answer(b":nonsense\r", b"Unknown command ':nonsense'; :help lists the commands.")
+        t.answer(b":help nonsense\r", b"Unknown help topic 'nonsense'; the topics are functions, operators and errors.")
         t.send(b":quit\r")
         self.assertEqual(t.wait(), 0)
         status, out, _ = run(data=b":quit\n")
