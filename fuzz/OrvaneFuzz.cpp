@@ -16,7 +16,8 @@
 // its own message and a position inside the line; the engine's state must
 // stay consistent. Lines of up to kOracleLength bytes are also evaluated by a
 // plain reference evaluator (ReferenceEngine.h), and both must agree on the
-// value or the error and on the state left behind. Anything else aborts, and
+// value or the error, on the input a successful evaluation ignored and on the
+// state left behind. Anything else aborts, and
 // libFuzzer reports the input.
 #include "ReferenceEngine.h"
 
@@ -288,6 +289,11 @@ SOutcome EvaluateLine(const std::string& line, COrvaneParser& parser)
         if (dqHistory.size() != nHistory + 1 || dqHistory.front().strExpression != line ||
             !SameBits(dqHistory.front().dValue, outcome.dValue))
             Fail(line, "history does not hold the answer");
+        long lPos = -1, lLength = -1;
+        const bool bIgnored = parser.GetIgnoredInput(lPos, lLength);
+        if (bIgnored ? lPos < 0 || lLength <= 0 || static_cast<unsigned long>(lPos + lLength) > line.size()
+                     : lPos != 0 || lLength != 0)
+            Fail(line, "ignored input outside the line");
     }
     catch (COrvaneParserException& e)
     {
@@ -338,6 +344,16 @@ void CompareWithReference(const std::string& line, const SOutcome& engine, COrva
     }
     if (!(engine == expected))
         Fail(line, "engine and reference differ:", engine.Describe() + ", expected " + expected.Describe());
+    if (!engine.bError)
+    {
+        long lPos = -1, lLength = -1, lRefPos = -1, lRefLength = -1;
+        const bool bIgnored = parser.GetIgnoredInput(lPos, lLength);
+        const bool bRefIgnored = reference.IgnoredInput(lRefPos, lRefLength);
+        if (bIgnored != bRefIgnored || lPos != lRefPos || lLength != lRefLength)
+            Fail(line, "engine and reference differ in the ignored input:",
+                 std::to_string(lPos) + "+" + std::to_string(lLength) + ", expected " +
+                     std::to_string(lRefPos) + "+" + std::to_string(lRefLength));
+    }
     if (parser.HasWarning() != reference.HasWarning() || parser.GetWarningMsg() != reference.Warning())
         Fail(line, "engine and reference differ in the warning");
 

@@ -55,9 +55,26 @@ public:
         m_strName.clear();
         m_bWarning = false;
         m_strWarning.clear();
+        m_lTokenStart = -1;
+        m_lLiteralStart = -1;
+        m_lIgnoredPos = 0;
+        m_lIgnoredLength = 0;
         const double dValue = Level1();
+        if (m_lIgnoredLength == 0)
+            NoteTail();
         m_dqAnswers.push_front(dValue);
         return dValue;
+    }
+
+    // The first input the last successful Evaluate did not use: the first
+    // number passed over after a complete operand, else the text from the
+    // token at which the outermost sum stopped (from the character after a
+    // ';' or NUL) to the end; false with 0, 0 when there is none.
+    bool IgnoredInput(long& lPos, long& lLength) const
+    {
+        lPos = m_lIgnoredPos;
+        lLength = m_lIgnoredLength;
+        return m_lIgnoredLength != 0;
     }
 
     const std::map<std::string, double>& Variables() const { return m_mapVariables; }
@@ -114,10 +131,28 @@ private:
         Fail(iNumber, pszPrefix + name + (iNumber == 5003 ? "'" : "')"));
     }
 
+    // The outermost sum stopped at the token read last; m_lTokenStart is -1
+    // when that token was the end of the text.
+    void NoteTail()
+    {
+        if (m_lTokenStart < 0)
+            return;
+        long lPos = m_lTokenStart;
+        if (m_str[lPos] == ';' || m_str[lPos] == '\0')
+            lPos = lPos + 1;
+        const long lLength = static_cast<long>(m_str.size()) - lPos;
+        if (lLength > 0)
+        {
+            m_lIgnoredPos = lPos;
+            m_lIgnoredLength = lLength;
+        }
+    }
+
     bool PassedEnd() const { return static_cast<unsigned long>(m_lIndex) > m_str.size() - 1; }
 
     int GetToken()
     {
+        m_lTokenStart = -1;
         if (m_str.empty() || m_bEnd)
             return m_iTok = kEnd;
         while (IsSpace(static_cast<unsigned char>(m_str[m_lIndex])))
@@ -130,6 +165,7 @@ private:
             }
         }
         const long lStart = m_lIndex;
+        m_lTokenStart = lStart;
         const unsigned char c = static_cast<unsigned char>(m_str[m_lIndex]);
         ++m_lIndex;
         if (PassedEnd())
@@ -267,7 +303,16 @@ private:
                 x = x * kPi * 0.005555555555555556;
             }
             else if (m_iTok == kNumber)
+            {
+                // The primary's own literal is still the current token; any
+                // other number here follows a complete operand and is unused.
+                if (m_lTokenStart != m_lLiteralStart && m_lIgnoredLength == 0)
+                {
+                    m_lIgnoredPos = m_lTokenStart;
+                    m_lIgnoredLength = m_lIndex - m_lTokenStart;
+                }
                 GetToken();
+            }
             else if (m_iTok == '!')
             {
                 GetToken();
@@ -283,7 +328,9 @@ private:
         GetToken();
         switch (m_iTok)
         {
-        case kNumber: return m_dNumber;
+        case kNumber:
+            m_lLiteralStart = m_lTokenStart;
+            return m_dNumber;
         case kName: return NameBranch();
         case '(':
         {
@@ -479,6 +526,10 @@ private:
     std::string m_strWarning;
     std::map<std::string, double> m_mapVariables;
     std::deque<double> m_dqAnswers;
+    long m_lTokenStart = -1;   // first character of the token read last; -1 for the end of the text
+    long m_lLiteralStart = -1; // first character of the last literal a primary returned
+    long m_lIgnoredPos = 0;
+    long m_lIgnoredLength = 0;
 };
 
 #endif // ORVANE_FUZZ_REFERENCEENGINE_H

@@ -25,8 +25,9 @@ using OrvaneTest::SameDouble;
 #endif
 
 // 512 KiB: the default of secondary threads on some platforms, and what
-// thread pools often give. The sanitizer's frames are several times larger.
-#if defined(ORVANE_TEST_ASAN)
+// thread pools often give; the optimised library must fit in it. The frames
+// of the sanitizer build and of an unoptimised build are several times larger.
+#if defined(ORVANE_TEST_ASAN) || !defined(__OPTIMIZE__)
 const std::size_t kStackSize = 8u << 20;
 #else
 const std::size_t kStackSize = 512u << 10;

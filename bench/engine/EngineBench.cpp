@@ -400,6 +400,20 @@ const std::vector<SNestingForm>& NestingForms()
         {"x=", [](int n) { return Repeat("x=", n) + "1"; }},
         {"(abs(x))", [](int n) { return Repeat("(abs(", n / 2) + "1" + Repeat("))", n / 2); }},
         {"(y=x)", [](int n) { return Repeat("(y=", n / 2) + "1" + Repeat(")", n / 2); }},
+        // Calls, answers, assignments and parentheses in turn, one level each.
+        {"mixed",
+         [](int n)
+         {
+             const char* const pieces[] = {"abs(", "Ans(", "z=", "nCp(1,", "("};
+             std::string strOpen, strClose;
+             for (int i = 0; i < n; ++i)
+             {
+                 strOpen += pieces[i % 5];
+                 if (i % 5 != 2)
+                     strClose += ')';
+             }
+             return strOpen + "1" + strClose;
+         }},
     };
     return forms;
 }

@@ -86,7 +86,8 @@ public:
     // passed over after a complete operand (the first one, at any depth), or
     // else the rest of the text from the token at which the outermost sum
     // stopped (after a ';' or NUL, from the character that follows it).
-    // Returns false, with both set to 0, when the whole text was used.
+    // Returns false, with both set to 0, when the whole text was used. After
+    // an Evaluate that threw, what it reports means nothing.
     bool GetIgnoredInput(long& lPos, long& lLength) const;
 
 private:
