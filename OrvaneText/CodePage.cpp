@@ -152,4 +152,9 @@ std::string EncodeUtf8(std::u32string_view text)
     return result;
 }
 
+std::string CodePageToUtf8(std::string_view bytes)
+{
+    return EncodeUtf8(FromCodePage(bytes));
+}
+
 } // namespace OrvaneText

@@ -25,6 +25,9 @@ std::u32string FromCodePage(std::string_view bytes);
 std::u32string DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(std::u32string_view text);
 
+// An engine text (expression, name, message) as UTF-8.
+std::string CodePageToUtf8(std::string_view bytes);
+
 } // namespace OrvaneText
 
 #endif // ORVANETEXT_CODEPAGE_H

@@ -23,11 +23,6 @@ bool IsEngineBlank(char32_t ch)
     return ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\v' || ch == U'\f' || ch == U'\r';
 }
 
-std::string FromEngine(const std::string& strText)
-{
-    return EncodeUtf8(FromCodePage(strText));
-}
-
 // "%.8f" needs at most 309 integer digits, a sign, a point and 8 decimals.
 std::string FixedText(double dValue, int nPrecision)
 {
@@ -42,7 +37,7 @@ void SetError(SOutcome& outcome, const char* pszFamily, COrvaneParserException& 
     outcome.bError = true;
     outcome.nErrorNumber = static_cast<int>(e.GetExceptionNumber());
     outcome.strFamily = pszFamily;
-    outcome.strMessage = FromEngine(e.GetMessage());
+    outcome.strMessage = CodePageToUtf8(e.GetMessage());
     outcome.lErrorPos = e.GetErrorPos();
     outcome.strLine =
         outcome.strFamily + " error " + std::to_string(outcome.nErrorNumber) + " : " + outcome.strMessage;
@@ -135,7 +130,7 @@ SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line)
         outcome.dValue = parser.Evaluate(strExpression);
         outcome.bValue = true;
         if (parser.HasWarning())
-            outcome.vecWarnings.push_back(FromEngine(parser.GetWarningMsg()));
+            outcome.vecWarnings.push_back(CodePageToUtf8(parser.GetWarningMsg()));
         SetIgnored(outcome, parser, line);
         outcome.strLine = GroupThousands(ValueText(outcome.dValue));
         for (const std::string& strWarning : outcome.vecWarnings)

@@ -417,15 +417,6 @@ LRESULT CCalculatorDlg::OnCommandHelp(WPARAM /*wParam*/, LPARAM /*lParam*/)
     return TRUE;
 }
 
-namespace
-{
-// An answer's expression as the expression line shows it (UTF-8).
-std::string ShownExpression(const AnswerItem& answer)
-{
-    return OrvaneText::EncodeUtf8(OrvaneText::FromCodePage(answer.strExpression));
-}
-} // namespace
-
 // Up: the expression of the next older answer that differs from the line's
 // text; nothing past the oldest. The line is compared as the engine read it,
 // so that right after a Calculate the line counts as Ans(1)'s expression even
@@ -443,7 +434,7 @@ void CCalculatorDlg::OnRecallOlderExpression()
     if (m_nRecalledAnswer < 0)
         m_strRecallDraft = m_pEditExpression->GetWindowTextUtf8();
     m_nRecalledAnswer = static_cast<int>(nAnswer);
-    ShowRecalledText(ShownExpression(dqAnswers[nAnswer]));
+    ShowRecalledText(OrvaneText::CodePageToUtf8(dqAnswers[nAnswer].strExpression));
 }
 
 // Down: the expression of the next newer answer that differs from the line's
@@ -459,8 +450,9 @@ void CCalculatorDlg::OnRecallNewerExpression()
     while (nAnswer >= 0 && dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression == strShown.GetString())
         --nAnswer;
     m_nRecalledAnswer = nAnswer;
-    ShowRecalledText(nAnswer >= 0 ? ShownExpression(dqAnswers[static_cast<std::size_t>(nAnswer)])
-                                  : m_strRecallDraft);
+    ShowRecalledText(
+        nAnswer >= 0 ? OrvaneText::CodePageToUtf8(dqAnswers[static_cast<std::size_t>(nAnswer)].strExpression)
+                     : m_strRecallDraft);
 }
 
 // The line shows the text (UTF-8) with the caret at its end and nothing

@@ -95,12 +95,6 @@ bool IsNameChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The engine's texts are in its code page.
-std::string FromEngine(const std::string& strBytes)
-{
-    return OrvaneText::EncodeUtf8(OrvaneText::FromCodePage(strBytes));
-}
-
 // The libedit callbacks reach the session through the client data.
 CInteractiveSession* Session(EditLine* pEditLine)
 {
@@ -345,7 +339,7 @@ void CInteractiveSession::ListAnswers()
         char szIndex[32];
         std::snprintf(szIndex, sizeof szIndex, "%*zu  ", nIndexWidth, i + 1);
         strText += szIndex + vecValues[i] + std::string(nWidth - vecValues[i].size() + 2, ' ') +
-                   FromEngine(dqAnswers[i].strExpression) + '\n';
+                   OrvaneText::CodePageToUtf8(dqAnswers[i].strExpression) + '\n';
     }
     if (strText.empty())
         strText = "No answers.\n";
@@ -360,7 +354,7 @@ void CInteractiveSession::ListVariables()
         nWidth = std::max(nWidth, strName.size());
     std::string strText;
     for (const auto& [strName, dValue] : m_parser.GetVariables())
-        strText += FromEngine(strName) + std::string(nWidth - strName.size() + 2, ' ') +
+        strText += OrvaneText::CodePageToUtf8(strName) + std::string(nWidth - strName.size() + 2, ' ') +
                    OrvaneText::ValueText(dValue) + '\n';
     if (strText.empty())
         strText = "No variables.\n";
@@ -384,7 +378,7 @@ void CInteractiveSession::ListFunctions()
                      });
     std::string strText;
     for (const std::string& strName : vecNames)
-        strText += FromEngine(strName) + '\n';
+        strText += OrvaneText::CodePageToUtf8(strName) + '\n';
     if (!strText.empty())
         strText.pop_back();
     Print(strText);
