@@ -78,7 +78,7 @@ std::string ToCodePage(std::u32string_view text)
 {
     std::string result(text.size(), '\0');
     for (std::size_t i = 0; i < text.size(); ++i)
-        result[i] = EncodeOne(text[i]);
+        result[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : EncodeOne(text[i]);
     return result;
 }
 
@@ -95,8 +95,10 @@ std::u32string FromCodePage(std::string_view bytes)
 
 std::u32string DecodeUtf8(std::string_view bytes)
 {
-    std::u32string result;
-    result.reserve(bytes.size());
+    // Never more code points than bytes: written in place, cut to size at the
+    // end (the pipe benchmark's cost per line: see the commit).
+    std::u32string result(bytes.size(), U'\0');
+    std::size_t nOut = 0;
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     auto cont = [&](std::size_t k) { return k < n && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80; };
@@ -105,7 +107,7 @@ std::u32string DecodeUtf8(std::string_view bytes)
         const auto b0 = static_cast<unsigned char>(bytes[i]);
         if (b0 < 0x80)
         {
-            result.push_back(b0);
+            result[nOut++] = b0;
             ++i;
             continue;
         }
@@ -131,15 +133,16 @@ std::u32string DecodeUtf8(std::string_view bytes)
         bGood = bGood && cp >= cpMin && cp <= cpMax && (cp < 0xD800 || cp > 0xDFFF);
         if (bGood)
         {
-            result.push_back(cp);
+            result[nOut++] = cp;
             i += nLength;
         }
         else
         {
-            result.push_back(U'\uFFFD');
+            result[nOut++] = U'\uFFFD';
             ++i;
         }
     }
+    result.resize(nOut);
     return result;
 }
 
