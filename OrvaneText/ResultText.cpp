@@ -45,11 +45,9 @@ void SetError(SOutcome& outcome, const char* pszFamily, COrvaneParserException& 
 
 // The ignored input the engine reports, read from the line as typed and
 // trimmed of the engine's blanks.
-void SetIgnored(SOutcome& outcome, const COrvaneParser& parser, std::u32string_view line)
+void SetIgnored(SOutcome& outcome, long lPos, long lLength, std::u32string_view line)
 {
-    long lPos = 0;
-    long lLength = 0;
-    if (!parser.GetIgnoredInput(lPos, lLength) || lPos < 0 || lLength <= 0 ||
+    if (lPos < 0 || lLength <= 0 ||
         static_cast<std::size_t>(lPos) >= line.size())
         return;
     std::size_t nFirst = static_cast<std::size_t>(lPos);
@@ -121,17 +119,25 @@ std::string ExactText(double dValue)
     return std::string(buffer.data(), result.ptr);
 }
 
-SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line)
+namespace
+{
+// The outcome of one evaluation: fEvaluate takes the line in the code page
+// and returns the value, storing its warning (empty for none) and ignored
+// input.
+template <typename Evaluation> SOutcome Describe(std::u32string_view line, Evaluation fEvaluate)
 {
     SOutcome outcome;
     try
     {
         const std::string strExpression = ToCodePage(line);
-        outcome.dValue = parser.Evaluate(strExpression);
+        std::string strWarning;
+        long lIgnoredPos = 0;
+        long lIgnoredLength = 0;
+        outcome.dValue = fEvaluate(strExpression, strWarning, lIgnoredPos, lIgnoredLength);
         outcome.bValue = true;
-        if (parser.HasWarning())
-            outcome.vecWarnings.push_back(CodePageToUtf8(parser.GetWarningMsg()));
-        SetIgnored(outcome, parser, line);
+        if (!strWarning.empty())
+            outcome.vecWarnings.push_back(CodePageToUtf8(strWarning));
+        SetIgnored(outcome, lIgnoredPos, lIgnoredLength, line);
         outcome.strLine = GroupThousands(ValueText(outcome.dValue));
         for (const std::string& strWarning : outcome.vecWarnings)
             outcome.strLine += " ; " + strWarning;
@@ -174,6 +180,27 @@ SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line)
         outcome.strLine = outcome.strMessage;
     }
     return outcome;
+}
+} // namespace
+
+SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line)
+{
+    return Describe(line, [&parser](const std::string& strExpression, std::string& strWarning, long& lIgnoredPos,
+                                     long& lIgnoredLength) {
+        const double dValue = parser.Evaluate(strExpression);
+        if (parser.HasWarning())
+            strWarning = parser.GetWarningMsg();
+        parser.GetIgnoredInput(lIgnoredPos, lIgnoredLength);
+        return dValue;
+    });
+}
+
+SOutcome PreviewLine(COrvaneParser& parser, std::u32string_view line)
+{
+    return Describe(line, [&parser](const std::string& strExpression, std::string& strWarning, long& lIgnoredPos,
+                                     long& lIgnoredLength) {
+        return parser.EvaluateWithoutEffects(strExpression, strWarning, lIgnoredPos, lIgnoredLength);
+    });
 }
 
 } // namespace OrvaneText

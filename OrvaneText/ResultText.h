@@ -49,6 +49,9 @@ struct SOutcome
 // converting it to the code page as the window does, and describes the
 // outcome. Never throws an engine error.
 SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line);
+// The same outcome, evaluated without effects on the engine: its answers,
+// variables and last warning stay as they were.
+SOutcome PreviewLine(COrvaneParser& parser, std::u32string_view line);
 
 } // namespace OrvaneText
 

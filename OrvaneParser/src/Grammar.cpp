@@ -1,7 +1,7 @@
 // The evaluation entry and the operator grammar, by recursive descent.
 //
-// Chains of right-grouping operators (* and /, ^ and %) are read in a loop and
-// folded from their right end, which gives the same values, errors and
+// Chains of right-grouping operators (^ and %) are read in a loop and folded
+// from their right end, which gives the same values, errors and
 // positions as the right-recursive rules without one stack frame per
 // operator. Only parentheses, call lists and assignments nest, and they are
 // bounded by kMaxNestingDepth.
@@ -13,16 +13,16 @@
 #include <cmath>
 #include <cxxabi.h>
 #include <limits>
+#include <map>
+#include <string>
 
 using orvane::detail::IsWhole;
 
 double COrvaneParser::Evaluate(const std::string& expression)
 {
+    const double dValue = EvaluateText(expression);
     try
     {
-        ResetParserMembers(expression);
-        const double dValue = Level_1();
-        NoteUnusedTail();
         m_dqAnswersHistory.emplace_front();
         try
         {
@@ -33,7 +33,24 @@ double COrvaneParser::Evaluate(const std::string& expression)
             m_dqAnswersHistory.pop_front();
             throw;
         }
-        m_dqAnswersHistory.front().dValue = dValue;
+    }
+    catch (...)
+    {
+        throw CUnknownException(0);
+    }
+    m_dqAnswersHistory.front().dValue = dValue;
+    return dValue;
+}
+
+// Everything Evaluate does but recording the answer: the value, or the
+// engine's error for any failure.
+double COrvaneParser::EvaluateText(const std::string& expression)
+{
+    try
+    {
+        ResetParserMembers(expression);
+        const double dValue = Level_1();
+        NoteUnusedTail();
         return dValue;
     }
     catch (const COrvaneParserException&)
@@ -48,6 +65,74 @@ double COrvaneParser::Evaluate(const std::string& expression)
     {
         throw CUnknownException(0);
     }
+}
+
+namespace
+{
+
+// Puts back, on every way out, what one evaluation without effects may
+// change and a caller can see.
+class CStatePreserver
+{
+public:
+    CStatePreserver(std::string& strExpression, std::string& strWarningMsg, bool& bWarning, long& lIgnoredPos,
+                    long& lIgnoredLength, std::map<std::string, double>* pVariables)
+        : m_strExpression(strExpression), m_strWarningMsg(strWarningMsg), m_bWarning(bWarning),
+          m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
+          m_bSavedWarning(bWarning), m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
+    {
+        // The texts are moved aside, not copied, so that the cost does not
+        // depend on what the last Evaluate took.
+        m_strSavedExpression.swap(m_strExpression);
+        m_strSavedWarningMsg.swap(m_strWarningMsg);
+        if (m_pVariables != nullptr)
+            m_mapSavedVariables = *m_pVariables;
+    }
+    CStatePreserver(const CStatePreserver&) = delete;
+    CStatePreserver& operator=(const CStatePreserver&) = delete;
+    ~CStatePreserver()
+    {
+        m_strExpression.swap(m_strSavedExpression);
+        m_strWarningMsg.swap(m_strSavedWarningMsg);
+        m_bWarning = m_bSavedWarning;
+        m_lIgnoredPos = m_lSavedIgnoredPos;
+        m_lIgnoredLength = m_lSavedIgnoredLength;
+        if (m_pVariables != nullptr)
+            m_pVariables->swap(m_mapSavedVariables);
+    }
+
+private:
+    std::string& m_strExpression;
+    std::string& m_strWarningMsg;
+    bool& m_bWarning;
+    long& m_lIgnoredPos;
+    long& m_lIgnoredLength;
+    std::map<std::string, double>* m_pVariables;
+    std::string m_strSavedExpression;
+    std::string m_strSavedWarningMsg;
+    bool m_bSavedWarning;
+    long m_lSavedIgnoredPos;
+    long m_lSavedIgnoredLength;
+    std::map<std::string, double> m_mapSavedVariables;
+};
+
+} // namespace
+
+double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
+                                             long& lIgnoredPos, long& lIgnoredLength, std::string* pReading)
+{
+    if (pReading != nullptr)
+        pReading->clear();
+    // Only an assignment changes a variable, and it needs an '='; the
+    // variables are copied for such an expression only.
+    const bool bMayAssign = expression.find('=') != std::string::npos;
+    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
+                                    bMayAssign ? &m_mapVariables : nullptr);
+    const double dValue = EvaluateText(expression);
+    strWarningMsg = m_bWarning ? m_strWarningMsg : std::string();
+    lIgnoredPos = m_lIgnoredPos;
+    lIgnoredLength = m_lIgnoredLength;
+    return dValue;
 }
 
 namespace
@@ -141,29 +226,28 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
     }
 }
 
-// product ::= power (('*' | '/') product)?
+// product ::= power (('*' | '/') power)*
 double COrvaneParser::Level_2()
 {
-    const std::size_t base = m_vecChain.size();
-    double x;
+    double x = 0;
+    TokenValue op = TOKEN_END; // the operator before the next power; none before the first
     for (;;)
     {
-        x = Level_3();
-        if (m_CurrTok != TOKEN_MULTIPLY && m_CurrTok != TOKEN_DIVIDE)
-            break;
-        m_vecChain.push_back({x, m_CurrTok});
-    }
-    for (; m_vecChain.size() > base; m_vecChain.pop_back())
-    {
-        const SChainLink& left = m_vecChain.back();
-        if (left.op == TOKEN_MULTIPLY)
-            x = x * left.dValue;
-        else if (x == 0)
-            throw CDivisionByZeroException(m_lIndex);
+        const double y = Level_3();
+        if (op == TOKEN_MULTIPLY)
+            x = x * y;
+        else if (op == TOKEN_DIVIDE)
+        {
+            if (y == 0)
+                throw CDivisionByZeroException(m_lIndex);
+            x = x / y;
+        }
         else
-            x = left.dValue / x;
+            x = y;
+        if (m_CurrTok != TOKEN_MULTIPLY && m_CurrTok != TOKEN_DIVIDE)
+            return x;
+        op = m_CurrTok;
     }
-    return x;
 }
 
 // power ::= remainder ('^' power)?
@@ -208,26 +292,32 @@ double COrvaneParser::Level_4()
 double COrvaneParser::Level_5()
 {
     double x = Primary();
+    bool bIgnoring = false; // the last token was a number passed over here, in the noted run
     for (;;)
     {
         if (m_CurrTok == TOKEN_DEGREE)
         {
             GetToken();
+            bIgnoring = false;
             x = x * m_dPi * orvane::detail::kOneOver180;
         }
         else if (m_CurrTok == TOKEN_NUMBER)
         {
-            // A number after a complete operand is passed over; the first is noted.
+            // A number after a complete operand is passed over. The first run
+            // of such numbers is noted, from its first to the end of its last.
             if (m_lIgnoredLength == 0)
             {
                 m_lIgnoredPos = m_lTokenStart;
-                m_lIgnoredLength = m_lIndex - m_lTokenStart;
+                bIgnoring = true;
             }
+            if (bIgnoring)
+                m_lIgnoredLength = m_lIndex - m_lIgnoredPos;
             GetToken();
         }
         else if (m_CurrTok == TOKEN_FACTORIAL)
         {
             GetToken();
+            bIgnoring = false;
             x = ffactor(x);
         }
         else

@@ -97,3 +97,10 @@ const AnswerItem& COrvaneParser::AnswerAt(double n)
         throw CAnswerRequestedNotFoundException(m_lIndex);
     return m_dqAnswersHistory[static_cast<std::size_t>(k)];
 }
+
+void COrvaneParser::KeepNewestAnswers(std::size_t nAnswers)
+{
+    // The newest answer is at the front.
+    if (m_dqAnswersHistory.size() > nAnswers)
+        m_dqAnswersHistory.resize(nAnswers);
+}

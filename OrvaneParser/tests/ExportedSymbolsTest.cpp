@@ -138,6 +138,9 @@ std::set<std::string> ExpectedSymbols()
           "ResetAnswersHistory()", "ResetVariables()", "ResetFunctions()", "HasWarning()",
           "GetWarningMsg[abi:cxx11]()", "GetVersion[abi:cxx11]()", "GetIgnoredInput(long&, long&) const"})
         symbols.insert(std::string("COrvaneParser::") + member);
+    symbols.insert("COrvaneParser::EvaluateWithoutEffects(" + kString + " const&, " + kString + "&, long&, long&, " +
+                   kString + "*)");
+    symbols.insert("COrvaneParser::KeepNewestAnswers(unsigned long)");
 
     AddClass(symbols, "AnswerItem", {""}, true, false);
 
@@ -210,9 +213,9 @@ TEST(ExportedSymbols, ExactlyTheInterface)
     }
 
     const std::set<std::string> expected = ExpectedSymbols();
-    // 36 error classes of 7 symbols, 3 accessors of the root; the engine's 18
+    // 36 error classes of 7 symbols, 3 accessors of the root; the engine's 20
     // and its record's 4.
-    ASSERT_EQ(expected.size(), 36u * 7 + 3 + 18 + 4);
+    ASSERT_EQ(expected.size(), 36u * 7 + 3 + 20 + 4);
     std::string report;
     for (const std::string& symbol : exported)
         if (!expected.count(symbol))

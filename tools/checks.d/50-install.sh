@@ -78,9 +78,9 @@ sed "s/@MULTIARCH@/$multiarch/" "$consumer/installed-files.txt" >"$work/expected
 diff -u "$work/expected-files.txt" "$work/installed-files.txt" || fail "the install tree differs from $consumer/installed-files.txt"
 
 libdir=usr/lib/$multiarch
-readelf -d "$stage/$libdir/libOrvaneParser.so.4.0" | grep -q 'SONAME.*\[libOrvaneParser\.so\.4\]' ||
-    fail "libOrvaneParser.so.4.0 lacks the SONAME libOrvaneParser.so.4"
-for elf in "$stage/usr/bin/Orvane" "$stage/usr/bin/orvane-cli" "$stage/$libdir/libOrvaneParser.so.4.0"; do
+readelf -d "$stage/$libdir/libOrvaneParser.so.4.1" | grep -q 'SONAME.*\[libOrvaneParser\.so\.4\]' ||
+    fail "libOrvaneParser.so.4.1 lacks the SONAME libOrvaneParser.so.4"
+for elf in "$stage/usr/bin/Orvane" "$stage/usr/bin/orvane-cli" "$stage/$libdir/libOrvaneParser.so.4.1"; do
     if readelf -d "$elf" | grep -E 'R(UN)?PATH'; then
         fail "$elf carries an RPATH into the system library folder"
     fi
@@ -123,7 +123,7 @@ grep -q "^OrvaneParser_DIR:PATH=$stage/" "$work/cmake-consumer/CMakeCache.txt" |
 cmake --build "$work/cmake-consumer" >/dev/null
 run_consumer "CMake consumer (staged)" "$work/cmake-consumer/consumer"
 
-for wanted in 3 4 4.0 4.1 5; do
+for wanted in 3 4 4.0 4.1 4.2 5; do
     rm -rf "$work/version-check"
     cmake -S "$consumer/version-check" -B "$work/version-check" -DWANTED="$wanted" -DCMAKE_PREFIX_PATH="$stage/usr" |
         grep 'OrvaneParser '
@@ -132,15 +132,16 @@ diff -u - "$work/version-check.txt" <<'EOF' || fail "find_package version checks
 -- OrvaneParser 3: refused
 -- OrvaneParser 4: accepted
 -- OrvaneParser 4.0: accepted
--- OrvaneParser 4.1: refused
+-- OrvaneParser 4.1: accepted
+-- OrvaneParser 4.2: refused
 -- OrvaneParser 5: refused
 EOF
-echo "find_package accepts 4 and 4.0, refuses 3, 4.1 and 5."
+echo "find_package accepts 4, 4.0 and 4.1, refuses 3, 4.2 and 5."
 
 (
     export PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_LIBDIR=$stage/$libdir/pkgconfig
     export PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 PKG_CONFIG_ALLOW_SYSTEM_LIBS=1
-    [ "$(pkg-config --modversion orvaneparser)" = 4.0 ] || fail "pkg-config reports another version"
+    [ "$(pkg-config --modversion orvaneparser)" = 4.1 ] || fail "pkg-config reports another version"
     # shellcheck disable=SC2046
     g++ -std=c++20 -o "$work/pkg-config-consumer" "$consumer/main.cpp" $(pkg-config --cflags --libs orvaneparser)
     export LD_LIBRARY_PATH=$stage/$libdir

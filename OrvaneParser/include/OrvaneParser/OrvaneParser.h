@@ -10,6 +10,7 @@
 
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
+#include <cstddef>
 #include <deque>
 #include <list>
 #include <map>
@@ -90,6 +91,21 @@ public:
     // an Evaluate that threw, what it reports means nothing.
     bool GetIgnoredInput(long& lPos, long& lLength) const;
 
+    // Evaluates the expression as Evaluate does (the same value, or the same
+    // error at the same position) but changes nothing that a caller can see:
+    // the answers history, the variables, the warning and the ignored input
+    // of the last Evaluate stay as they were, also when the expression
+    // assigns or fails half way. This evaluation's warning (empty for none)
+    // and ignored input (GetIgnoredInput's meaning) are returned instead.
+    // When pReading is given, it receives the expression as the engine read
+    // it, its grouping made explicit; on an error it is left empty.
+    double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg, long& lIgnoredPos,
+                                  long& lIgnoredLength, std::string* pReading = nullptr);
+
+    // Drops the oldest answers beyond the newest nAnswers; Ans(n) beyond
+    // them then fails as for an answer that never existed.
+    void KeepNewestAnswers(std::size_t nAnswers);
+
 private:
     // One operand of a chain of right-grouping operators, kept until the
     // chain is folded from its right end.
@@ -98,6 +114,9 @@ private:
         double dValue;
         TokenValue op;
     };
+
+    // Evaluation
+    ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression);
 
     // Tokenizer
     ORVANEPARSER_LOCAL TokenValue GetToken();
