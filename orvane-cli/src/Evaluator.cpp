@@ -10,6 +10,8 @@ CEvaluator::SResult CEvaluator::Evaluate(std::string_view bytes)
     SResult result;
     result.expression = m_text.Decode(bytes);
     result.outcome = OrvaneText::EvaluateLine(m_parser, result.expression);
+    if (m_nAnswers != 0)
+        m_parser.KeepNewestAnswers(m_nAnswers);
     if (result.outcome.bError)
         m_bAnyError = true;
     return result;
@@ -18,7 +20,7 @@ CEvaluator::SResult CEvaluator::Evaluate(std::string_view bytes)
 void CEvaluator::Write(const SResult& result)
 {
     m_strSideNote.clear();
-    m_output.Line(FormatOutcome(m_format, m_text, result.expression, result.outcome, m_strSideNote));
+    m_output.Line(m_formatter.Line(result.expression, result.outcome, m_strSideNote));
     if (!m_strSideNote.empty())
     {
         m_output.Flush();
@@ -28,5 +30,5 @@ void CEvaluator::Write(const SResult& result)
 
 void CEvaluator::Blank()
 {
-    m_output.Line(BlankLine(m_format));
+    m_output.Line(BlankLine(m_formatter.Format()));
 }

@@ -8,6 +8,7 @@
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneText/ResultText.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,10 @@ class COutput;
 class CEvaluator
 {
 public:
-    CEvaluator(const CLocaleText& text, COutput& output, EFormat format)
-        : m_text(text), m_output(output), m_format(format)
+    // The engine keeps the newest nAnswers answers (all for 0), so that a
+    // long run holds flat memory.
+    CEvaluator(const CLocaleText& text, COutput& output, EFormat format, std::size_t nAnswers)
+        : m_text(text), m_output(output), m_formatter(format, text), m_nAnswers(nAnswers)
     {
     }
 
@@ -41,7 +44,8 @@ public:
 private:
     const CLocaleText& m_text;
     COutput& m_output;
-    EFormat m_format;
+    CFormatter m_formatter;
+    std::size_t m_nAnswers;
     COrvaneParser m_parser;
     std::string m_strSideNote;
     bool m_bAnyError = false;

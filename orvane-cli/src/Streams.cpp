@@ -2,13 +2,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <unistd.h>
 
 namespace
 {
 constexpr std::size_t kChunk = 64 * 1024;
+
+// While a line is evaluated it is held about ten times over (the bytes, its
+// code points, the engine's copies and the answer), and the kernel would
+// rather kill the process than refuse pages it has promised: a line longer
+// than a 32nd of the memory is refused before that can happen, as one the
+// allocator refused.
+std::size_t LongestLine()
+{
+    const long lPages = ::sysconf(_SC_PHYS_PAGES);
+    const long lPageSize = ::sysconf(_SC_PAGESIZE);
+    if (lPages <= 0 || lPageSize <= 0)
+        return static_cast<std::size_t>(-1);
+    return static_cast<std::size_t>(lPages) / 32 * static_cast<std::size_t>(lPageSize);
 }
+} // namespace
 
 void COutput::Line(std::string_view strLine)
 {
@@ -48,7 +63,10 @@ bool CLineReader::Fill()
     }
     if (m_pfnBeforeWait)
         m_pfnBeforeWait();
+    static const std::size_t nLongestLine = LongestLine();
     const std::size_t nOld = m_strBuffer.size();
+    if (nOld >= nLongestLine)
+        throw std::bad_alloc();
     m_strBuffer.resize(nOld + kChunk);
     ssize_t n;
     do
@@ -97,12 +115,21 @@ bool CLineReader::Next(std::string_view& line)
             return false;
         }
         pBegin = m_strBuffer.data() + m_nStart;
+        m_nStart += nNext;
+        m_nScanned = 0;
+        if (m_bFirstLine)
+        {
+            m_bFirstLine = false;
+            if (std::string_view(pBegin, nLength).substr(0, 3) == "\xEF\xBB\xBF")
+            {
+                pBegin += 3;
+                nLength -= 3;
+            }
+        }
         if (nLength > 0 && pBegin[nLength - 1] == '\r')
             line = std::string_view(pBegin, nLength - 1);
         else
             line = std::string_view(pBegin, nLength);
-        m_nStart += nNext;
-        m_nScanned = 0;
         return true;
     }
 }

@@ -34,8 +34,10 @@ public:
     {
     }
 
-    // The next line without its LF or CRLF, valid until the next call; false
-    // at the end of the input or on a read error (then Error() is set).
+    // The next line without its LF or CRLF (and, for the first line, without
+    // a UTF-8 byte order mark), valid until the next call; false at the end of
+    // the input or on a read error (then Error() is set). Throws
+    // std::bad_alloc for a line too large for memory.
     bool Next(std::string_view& line);
     int Error() const { return m_nError; }
 
@@ -48,6 +50,7 @@ private:
     std::size_t m_nStart = 0;   // first byte not handed out yet
     std::size_t m_nScanned = 0; // bytes from m_nStart known to hold no LF
     bool m_bEnd = false;
+    bool m_bFirstLine = true;
     int m_nError = 0;
 };
 
