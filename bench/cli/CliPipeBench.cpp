@@ -208,16 +208,27 @@ int main(int argc, char** argv)
     // Both sides must produce the same lines, or the comparison means nothing.
     std::vector<std::string> vecInProcess;
     std::string strPipeOutput;
-    std::vector<double> vecInSeconds, vecPipeSeconds, vecBcSeconds;
+    std::string strJsonOutput;
+    std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecBcSeconds;
     InProcess(vecCorpus, vecInProcess);
     for (int i = 0; i < nRepetitions; ++i)
     {
         vecInSeconds.push_back(InFreshProcess(vecCorpus, vecInProcess));
         vecPipeSeconds.push_back(ThroughPipes({strCli}, strInput, strPipeOutput));
+        vecJsonSeconds.push_back(ThroughPipes({strCli, "--format=json"}, strInput, strJsonOutput));
     }
     if (SplitLines(strPipeOutput) != vecInProcess)
     {
         std::fprintf(stderr, "orvane-cli's lines differ from the in-process loop's; nothing compared\n");
+        return 2;
+    }
+    const std::vector<std::string> vecJson = SplitLines(strJsonOutput);
+    if (vecJson.size() != vecCorpus.size() ||
+        !std::all_of(vecJson.begin(), vecJson.end(),
+                     [](const std::string& str) { return str.compare(0, 15, "{\"expression\":\"") == 0; }))
+    {
+        std::fprintf(stderr,
+                     "orvane-cli --format=json did not print one object per line; nothing compared\n");
         return 2;
     }
     std::string strBcOutput;
@@ -239,13 +250,17 @@ int main(int argc, char** argv)
     const double dLines = static_cast<double>(vecCorpus.size());
     const double dIn = Median(vecInSeconds) / dLines;
     const double dPipe = Median(vecPipeSeconds) / dLines;
+    const double dJson = Median(vecJsonSeconds) / dLines;
     const double dRatio = dPipe / dIn;
+    const double dJsonRatio = dJson / dPipe;
     std::printf("corpus: %zu lines of %s, medians of %d runs\n", vecCorpus.size(), strCorpus.c_str(),
                 nRepetitions);
     std::printf("in-process loop (Evaluate + result text): %8.0f ns per line  %10.0f lines/s\n", dIn * 1e9,
                 1 / dIn);
     std::printf("orvane-cli pipe mode:                     %8.0f ns per line  %10.0f lines/s\n", dPipe * 1e9,
                 1 / dPipe);
+    std::printf("orvane-cli pipe mode, --format=json:      %8.0f ns per line  %10.0f lines/s\n", dJson * 1e9,
+                1 / dJson);
     if (bBc)
     {
         const double dBc = Median(vecBcSeconds) / dLines;
@@ -255,5 +270,6 @@ int main(int argc, char** argv)
                     dBc / dIn, dBc / dPipe);
     }
     std::printf("pipe mode / in-process cost per line = %.2f (at most 2)\n", dRatio);
-    return dRatio <= 2 ? 0 : 1;
+    std::printf("json / text cost per line = %.2f (at most 1.5)\n", dJsonRatio);
+    return dRatio <= 2 && dJsonRatio <= 1.5 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -24,6 +26,15 @@ std::size_t LongestLine()
     return static_cast<std::size_t>(lPages) / 32 * static_cast<std::size_t>(lPageSize);
 }
 } // namespace
+
+COutput::COutput(int fd) : m_fd(fd)
+{
+    // A larger pipe lets the lines flow on while the reader is busy, rather
+    // than waiting for it at every full buffer.
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
 
 void COutput::Line(std::string_view strLine)
 {

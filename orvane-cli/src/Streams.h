@@ -10,7 +10,7 @@
 class COutput
 {
 public:
-    explicit COutput(int fd) : m_fd(fd) {}
+    explicit COutput(int fd);
 
     void Line(std::string_view strLine);
     // Writes what is buffered; false once any write has failed.
