@@ -97,6 +97,15 @@ bool CLineReader::Fill()
 
 bool CLineReader::Next(std::string_view& line)
 {
+    if (m_bFirstLine)
+    {
+        m_bFirstLine = false;
+        while (m_strBuffer.size() < 3 && Fill())
+        {
+        }
+        if (std::string_view(m_strBuffer).substr(0, 3) == "\xEF\xBB\xBF")
+            m_nStart = 3;
+    }
     for (;;)
     {
         const char* pBegin = m_strBuffer.data() + m_nStart;
@@ -128,15 +137,6 @@ bool CLineReader::Next(std::string_view& line)
         pBegin = m_strBuffer.data() + m_nStart;
         m_nStart += nNext;
         m_nScanned = 0;
-        if (m_bFirstLine)
-        {
-            m_bFirstLine = false;
-            if (std::string_view(pBegin, nLength).substr(0, 3) == "\xEF\xBB\xBF")
-            {
-                pBegin += 3;
-                nLength -= 3;
-            }
-        }
         if (nLength > 0 && pBegin[nLength - 1] == '\r')
             line = std::string_view(pBegin, nLength - 1);
         else

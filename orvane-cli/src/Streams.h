@@ -34,9 +34,9 @@ public:
     {
     }
 
-    // The next line without its LF or CRLF (and, for the first line, without
-    // a UTF-8 byte order mark), valid until the next call; false at the end of
-    // the input or on a read error (then Error() is set). Throws
+    // The next line without its LF or CRLF, valid until the next call; false
+    // at the end of the input or on a read error (then Error() is set). A
+    // UTF-8 byte order mark at the start of the input is skipped. Throws
     // std::bad_alloc for a line too large for memory.
     bool Next(std::string_view& line);
     int Error() const { return m_nError; }
