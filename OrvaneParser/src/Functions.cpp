@@ -44,8 +44,6 @@ public:
         CNatural r(0);
         const int iLimb = iShift / 64;
         const int iBit = iShift % 64;
-        for (int i = 0; i < iLimb; ++i)
-            r.m_aLimbs[i] = 0;
         r.m_aLimbs[iLimb] = mantissa << iBit;
         r.m_nLimbs = iLimb + 1;
         if (iBit != 0 && (mantissa >> (64 - iBit)) != 0)
@@ -188,7 +186,7 @@ private:
             --m_nLimbs;
     }
 
-    std::array<std::uint64_t, kLimbs> m_aLimbs;
+    std::array<std::uint64_t, kLimbs> m_aLimbs{};
     int m_nLimbs;
 };
 
@@ -292,7 +290,7 @@ double CombinationsOfManyLimbs(const CNatural& m, unsigned k)
     // product has more than this many bits.
     constexpr int kBeyond = kBeyondDoubles + 64;
     CNatural product;
-    std::uint64_t kFactorial = 1;
+    std::uint64_t ullFactorial = 1; // k!
     CNatural factor = m;
     for (unsigned i = 1; i <= k; ++i)
     {
@@ -300,9 +298,9 @@ double CombinationsOfManyLimbs(const CNatural& m, unsigned k)
         product *= factor;
         if (product.BitLength() > kBeyond)
             return kInfinity;
-        kFactorial *= i;
+        ullFactorial *= i;
     }
-    return product.DivideExactly(kFactorial).ToDouble();
+    return product.DivideExactly(ullFactorial).ToDouble();
 }
 
 // The number of combinations of p among n, n and p whole with 0 <= p <= n,
