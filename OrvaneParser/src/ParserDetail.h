@@ -2,7 +2,11 @@
 #ifndef ORVANEPARSER_SRC_PARSERDETAIL_H
 #define ORVANEPARSER_SRC_PARSERDETAIL_H
 
+#include <OrvaneParser/OrvaneParser.h>
+
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace orvane::detail
@@ -45,5 +49,205 @@ inline constexpr FunctionEntry kFunctions[kFunctionCount] = {
 int FindFunction(std::string_view name);
 
 } // namespace orvane::detail
+
+// The grammar's rules are written once, over a mode that says what an operand
+// is and what combining two of them leaves. They compute every value
+// themselves and hand it to the mode, so both modes evaluate alike.
+
+// Evaluation: an operand is its value. Everything here compiles away.
+struct COrvaneParser::SEvaluation
+{
+    using Operand = double;
+    struct Chain
+    {
+    };
+    struct Signs
+    {
+    };
+
+    static double Value(double x) { return x; }
+    double Number(double dValue, std::string_view) const { return dValue; }
+    double Name(double dValue, std::string_view) const { return dValue; }
+    void LeftOperand(double, TokenValue) const {}
+    double Infix(double, TokenValue, double, double dValue) const { return dValue; }
+    void Link(Chain&, double, TokenValue) const {}
+    double EndChain(const Chain&, double, double dValue) const { return dValue; }
+    double Postfix(double, TokenValue, double dValue) const { return dValue; }
+    void Sign(Signs&, TokenValue) const {}
+    double Signed(const Signs&, double, double dValue) const { return dValue; }
+    std::size_t StartAssignment(std::string_view) const { return 0; }
+    double Assigned(std::size_t, double, double dValue) const { return dValue; }
+    std::size_t StartCall(std::string_view) const { return 0; }
+    void NextArgument() const {}
+    double EndCall(std::size_t, double dValue) const { return dValue; }
+};
+
+// Reading: the text of every operand is written, in the order read, at the
+// end of one text; an operand is its value, where its text starts and what
+// kind of operand it is. An operand's text is always the end of the text when
+// it is combined, so putting it in parentheses moves that end only.
+struct COrvaneParser::SReading
+{
+    enum EKind : unsigned char
+    {
+        kNumber,
+        kName,
+        kCall,
+        kInfix,
+        kAssignment,
+        kSigned,
+        kPostfix
+    };
+    struct Operand
+    {
+        double dValue;
+        std::size_t nStart;
+        EKind kind;
+        TokenValue op; // of an infix operation: its (first) operator
+    };
+    // A chain of ^ and %: where its text starts, its operators so far, its first.
+    struct Chain
+    {
+        std::size_t nStart = 0;
+        std::size_t nLinks = 0;
+        TokenValue op = TOKEN_END;
+    };
+    // The signs before an operand: where they start, how many.
+    struct Signs
+    {
+        std::size_t nStart = 0;
+        std::size_t nCount = 0;
+    };
+
+    std::string* pText;
+
+    static double Value(const Operand& x) { return x.dValue; }
+
+    Operand Number(double dValue, std::string_view text) const { return Leaf(dValue, text, kNumber); }
+    Operand Name(double dValue, std::string_view text) const { return Leaf(dValue, text, kName); }
+
+    // x, the end of the text, becomes the left operand of op.
+    void LeftOperand(Operand& x, TokenValue op) const
+    {
+        const bool bSameChain =
+            x.kind == kInfix && ((IsSum(op) && IsSum(x.op)) || (IsProduct(op) && IsProduct(x.op)));
+        if (!bSameChain && IsCompound(x.kind))
+            Wrap(x.nStart);
+        pText->push_back(' ');
+        pText->push_back(static_cast<char>(op));
+        pText->push_back(' ');
+    }
+    Operand Infix(const Operand& x, TokenValue op, const Operand& y, double dValue) const
+    {
+        if (IsCompound(y.kind))
+            Wrap(y.nStart);
+        return {dValue, x.nStart, kInfix, op};
+    }
+
+    // x, the end of the text, is followed by op in a chain of ^ and %: a
+    // right operand that holds a further operator is parenthesised from x on.
+    void Link(Chain& chain, const Operand& x, TokenValue op) const
+    {
+        const bool bWrap = IsCompound(x.kind);
+        if (chain.nLinks == 0)
+        {
+            chain.nStart = x.nStart;
+            chain.op = op;
+        }
+        else
+            pText->insert(x.nStart, 1, '(');
+        if (bWrap)
+            Wrap(x.nStart + (chain.nLinks == 0 ? 0 : 1));
+        ++chain.nLinks;
+        pText->push_back(' ');
+        pText->push_back(static_cast<char>(op));
+        pText->push_back(' ');
+    }
+    Operand EndChain(const Chain& chain, const Operand& x, double dValue) const
+    {
+        if (chain.nLinks == 0)
+            return x;
+        if (IsCompound(x.kind))
+            Wrap(x.nStart);
+        pText->append(chain.nLinks - 1, ')');
+        return {dValue, chain.nStart, kInfix, chain.op};
+    }
+
+    Operand Postfix(const Operand& x, TokenValue op, double dValue) const
+    {
+        if (IsCompound(x.kind))
+            Wrap(x.nStart);
+        pText->push_back(static_cast<char>(op));
+        return {dValue, x.nStart, kPostfix, op};
+    }
+
+    // Each sign opens a parenthesis; the last is taken back when the
+    // operand is a number, a name or a call.
+    void Sign(Signs& signs, TokenValue op) const
+    {
+        if (signs.nCount++ == 0)
+            signs.nStart = pText->size();
+        pText->push_back(static_cast<char>(op));
+        pText->push_back('(');
+    }
+    Operand Signed(const Signs& signs, const Operand& x, double dValue) const
+    {
+        if (signs.nCount == 0)
+            return x;
+        std::size_t nClose = signs.nCount;
+        if (x.kind == kNumber || x.kind == kName || x.kind == kCall)
+        {
+            pText->erase(x.nStart - 1, 1);
+            --nClose;
+        }
+        pText->append(nClose, ')');
+        return {dValue, signs.nStart, kSigned, TOKEN_END};
+    }
+
+    std::size_t StartAssignment(std::string_view name) const
+    {
+        const std::size_t nStart = pText->size();
+        pText->append(name);
+        pText->append(" = ");
+        return nStart;
+    }
+    Operand Assigned(std::size_t nStart, const Operand&, double dValue) const
+    {
+        return {dValue, nStart, kAssignment, TOKEN_ASSIGN};
+    }
+
+    std::size_t StartCall(std::string_view name) const
+    {
+        const std::size_t nStart = pText->size();
+        pText->append(name);
+        pText->push_back('(');
+        return nStart;
+    }
+    void NextArgument() const { pText->append(", "); }
+    Operand EndCall(std::size_t nStart, double dValue) const
+    {
+        pText->push_back(')');
+        return {dValue, nStart, kCall, TOKEN_END};
+    }
+
+private:
+    static bool IsSum(TokenValue op) { return op == TOKEN_PLUS || op == TOKEN_MINUS; }
+    static bool IsProduct(TokenValue op) { return op == TOKEN_MULTIPLY || op == TOKEN_DIVIDE; }
+    // Put in parentheses as an operand of an operator, unless an exception applies.
+    static bool IsCompound(EKind kind) { return kind == kInfix || kind == kAssignment || kind == kSigned; }
+
+    Operand Leaf(double dValue, std::string_view text, EKind kind) const
+    {
+        const std::size_t nStart = pText->size();
+        pText->append(text);
+        return {dValue, nStart, kind, TOKEN_END};
+    }
+    // Parenthesises the text from nStart to the end.
+    void Wrap(std::size_t nStart) const
+    {
+        pText->insert(nStart, 1, '(');
+        pText->push_back(')');
+    }
+};
 
 #endif // ORVANEPARSER_SRC_PARSERDETAIL_H

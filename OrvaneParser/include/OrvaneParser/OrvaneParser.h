@@ -99,8 +99,8 @@ public:
     // and ignored input (GetIgnoredInput's meaning) are returned instead.
     // When pReading is given, it receives the expression as the engine read
     // it, its grouping made explicit; on an error it is left empty.
-    double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg, long& lIgnoredPos,
-                                  long& lIgnoredLength, std::string* pReading = nullptr);
+    double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
+                                  long& lIgnoredPos, long& lIgnoredLength, std::string* pReading = nullptr);
 
     // Drops the oldest answers beyond the newest nAnswers; Ans(n) beyond
     // them then fails as for an answer that never existed.
@@ -115,8 +115,13 @@ private:
         TokenValue op;
     };
 
+    // How the grammar's rules combine their operands: SEvaluation keeps the
+    // values only, SReading also writes the reading. Defined in the sources.
+    struct SEvaluation;
+    struct SReading;
+
     // Evaluation
-    ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression);
+    template <class Mode> ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression, Mode mode);
 
     // Tokenizer
     ORVANEPARSER_LOCAL TokenValue GetToken();
@@ -125,23 +130,25 @@ private:
     ORVANEPARSER_LOCAL void ScanName(long lStart);
 
     // Grammar
-    ORVANEPARSER_LOCAL double Level_1();
-    ORVANEPARSER_LOCAL double Level_2();
-    ORVANEPARSER_LOCAL double Level_3();
-    ORVANEPARSER_LOCAL double Level_4();
-    ORVANEPARSER_LOCAL double Level_5();
-    ORVANEPARSER_LOCAL double Primary();
-    ORVANEPARSER_LOCAL double PrimaryOperand();
-    ORVANEPARSER_LOCAL double Parenthesized();
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_1(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_2(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_3(Mode mode);
+    template <class Mode>
+    ORVANEPARSER_LOCAL typename Mode::Operand Level_4(Mode mode, typename Mode::Chain& chain);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_5(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Primary(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand PrimaryOperand(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Parenthesized(Mode mode);
     ORVANEPARSER_LOCAL void EnterNesting();
     ORVANEPARSER_LOCAL void NoteUnusedTail();
     ORVANEPARSER_LOCAL double pow(double x, double y);
     ORVANEPARSER_LOCAL double ffactor(double x);
 
     // Names, assignment and calls
-    ORVANEPARSER_LOCAL double NameOperand();
-    ORVANEPARSER_LOCAL double Assignment(std::string_view name);
-    ORVANEPARSER_LOCAL double FunctionCall(int iFunction);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand NameOperand(Mode mode);
+    template <class Mode>
+    ORVANEPARSER_LOCAL typename Mode::Operand Assignment(Mode mode, std::string_view name);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand FunctionCall(Mode mode, int iFunction);
     ORVANEPARSER_LOCAL double CallFunction(int iFunction, const double* p);
 
     // State
