@@ -5,6 +5,10 @@
 // positions as the right-recursive rules without one stack frame per
 // operator. Only parentheses, call lists and assignments nest, and they are
 // bounded by kMaxNestingDepth.
+//
+// The same rules also produce the reading of an expression (how it was
+// grouped, as a text): they are templates over a mode (ParserDetail.h) that
+// either keeps values only or also writes the text.
 #include "ParserDetail.h"
 
 #include <OrvaneParser/OrvaneParser.h>
@@ -132,19 +136,22 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
         dValue = EvaluateText(expression, SEvaluation{});
     else
     {
-        // Written aside, so that an error leaves the reading empty and the
-        // expression may be the reading's own text.
-        std::string strReading;
+        // The caller's text is written in place, keeping its storage, unless
+        // it is the expression itself.
+        std::string strAside;
+        std::string& strReading = pReading == &expression ? strAside : *pReading;
+        strReading.clear();
         try
         {
             dValue = EvaluateText(expression, SReading{&strReading});
         }
         catch (...)
         {
-            pReading->clear();
+            pReading->clear(); // no reading for an error
             throw;
         }
-        pReading->swap(strReading);
+        if (&strReading != pReading)
+            pReading->swap(strReading);
     }
     strWarningMsg = m_bWarning ? m_strWarningMsg : std::string();
     lIgnoredPos = m_lIgnoredPos;
@@ -216,8 +223,10 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
 // rule is flattened: the rules below it, the primary rule, the names, the
 // parentheses and (in optimised builds, which link the engine as one unit)
 // the tokenizer are inlined into it, so that a level of nesting is one frame
-// of this function (272 bytes in the release build) and reading a token calls
-// nothing. The paths that would make that frame large stay out of line.
+// of this function (288 bytes of stack in the release build) and reading a
+// token calls nothing. The paths that would make that frame large stay out of
+// line. A reading calls its tokenizer, which keeps its level at 416 bytes
+// (576 with the tokenizer inlined) for 20% more time.
 
 // sum ::= product (('+' | '-') product)*
 // Flattening gains 10% on the corpus and 43% on the flat sum (medians of five runs).
@@ -322,7 +331,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
     {
         if (m_CurrTok == TOKEN_DEGREE)
         {
-            GetToken();
+            Mode::Next(*this);
             bIgnoring = false;
             x = mode.Postfix(x, TOKEN_DEGREE, Mode::Value(x) * m_dPi * orvane::detail::kOneOver180);
         }
@@ -337,11 +346,11 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
             }
             if (bIgnoring)
                 m_lIgnoredLength = m_lIndex - m_lIgnoredPos;
-            GetToken();
+            Mode::Next(*this);
         }
         else if (m_CurrTok == TOKEN_FACTORIAL)
         {
-            GetToken();
+            Mode::Next(*this);
             bIgnoring = false;
             x = mode.Postfix(x, TOKEN_FACTORIAL, ffactor(Mode::Value(x)));
         }
@@ -357,7 +366,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Primary(Mode mode)
     typename Mode::Signs signs;
     for (;;)
     {
-        GetToken();
+        Mode::Next(*this);
         if (m_CurrTok == TOKEN_MINUS)
             bNegate = !bNegate;
         else if (m_CurrTok != TOKEN_PLUS)
@@ -380,7 +389,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::PrimaryOperand(Mode 
         const typename Mode::Operand x =
             mode.Number(m_dNumberValue, std::string_view(m_strExpression.data() + m_lTokenStart,
                                                          static_cast<std::size_t>(m_lIndex - m_lTokenStart)));
-        GetToken();
+        Mode::Next(*this);
         return x;
     }
     case TOKEN_NAME:
@@ -399,7 +408,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Parenthesized(Mode m
     const typename Mode::Operand x = Level_1(mode);
     if (m_CurrTok != TOKEN_RIGHT_PARENTHESIS)
         throw CClosingParenthesisExpectedException(m_lIndex);
-    GetToken();
+    Mode::Next(*this);
     --m_lDepth;
     return x;
 }

@@ -136,7 +136,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::NameOperand(Mode mod
 
     // Later tokens overwrite m_strName; the name stays where it is in the text.
     const std::string_view name(m_strExpression.data() + m_lTokenStart, m_strName.size());
-    GetToken();
+    Mode::Next(*this);
     if (m_CurrTok == TOKEN_LEFT_PARENTHESIS)
         ThrowNotAFunction(m_mapVariables, name, m_lIndex);
     if (m_CurrTok == TOKEN_ASSIGN)
@@ -162,7 +162,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Assignment(Mode mode
 // parameters ::= sum (',' sum){count - 1}
 template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mode, int iFunction)
 {
-    if (GetToken() != TOKEN_LEFT_PARENTHESIS)
+    if (Mode::Next(*this) != TOKEN_LEFT_PARENTHESIS)
         ThrowIllegalUse(iFunction, m_lIndex);
     EnterNesting();
     const std::size_t nStart = mode.StartCall(kFunctions[iFunction].name);
@@ -182,7 +182,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mo
     const double dValue = CallFunction(iFunction, adParameters);
     if (m_CurrTok == TOKEN_RIGHT_PARENTHESIS)
     {
-        GetToken();
+        Mode::Next(*this);
         --m_lDepth;
         return mode.EndCall(nStart, dValue);
     }

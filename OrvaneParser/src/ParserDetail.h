@@ -26,6 +26,7 @@ inline bool IsWhole(double x)
 }
 
 // The built-in functions, in the order of the engine's function list.
+// clang-format off
 enum FunctionId
 {
     kAbs, kAcos, kAns, kAsin, kAtan, kCos, kCosh, kDeg, kExp, kLn, kLog, kLogn,
@@ -44,6 +45,7 @@ inline constexpr FunctionEntry kFunctions[kFunctionCount] = {
     {"exp", 1},  {"ln", 1},   {"log", 1},     {"logn", 2}, {"nAp", 2},  {"nCp", 2},   {"product", 4},
     {"rad", 1},  {"sin", 1},  {"sinh", 1},    {"sqrt", 1}, {"sqrtn", 2}, {"sum", 4},  {"tan", 1},  {"tanh", 1},
 };
+// clang-format on
 
 // The FunctionId of a built-in function's name (case-sensitive), or -1.
 int FindFunction(std::string_view name);
@@ -66,6 +68,7 @@ struct COrvaneParser::SEvaluation
     };
 
     static double Value(double x) { return x; }
+    static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
     double Number(double dValue, std::string_view) const { return dValue; }
     double Name(double dValue, std::string_view) const { return dValue; }
     void LeftOperand(double, TokenValue) const {}
@@ -100,10 +103,30 @@ struct COrvaneParser::SReading
     };
     struct Operand
     {
-        double dValue;
-        std::size_t nStart;
-        EKind kind;
-        TokenValue op; // of an infix operation: its (first) operator
+        Operand() = default;
+        Operand(double dValueIn, std::size_t nStartIn, EKind kindIn, TokenValue opIn)
+            : dValue(dValueIn), nStart(nStartIn), kind(kindIn), op(opIn)
+        {
+        }
+        // Member by member: a copy as one block would read what was just
+        // written in parts, which stalls the processor (2x on a flat sum).
+        Operand(const Operand& other)
+            : dValue(other.dValue), nStart(other.nStart), kind(other.kind), op(other.op)
+        {
+        }
+        Operand& operator=(const Operand& other)
+        {
+            dValue = other.dValue;
+            nStart = other.nStart;
+            kind = other.kind;
+            op = other.op;
+            return *this;
+        }
+
+        double dValue = 0;
+        std::size_t nStart = 0;
+        EKind kind = kNumber;
+        TokenValue op = TOKEN_END; // of an infix operation: its (first) operator
     };
     // A chain of ^ and %: where its text starts, its operators so far, its first.
     struct Chain
@@ -122,6 +145,9 @@ struct COrvaneParser::SReading
     std::string* pText;
 
     static double Value(const Operand& x) { return x.dValue; }
+    // Out of line: the rules inline everything else, and a tokenizer at
+    // each of their calls would double the stack of a level of nesting.
+    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
 
     Operand Number(double dValue, std::string_view text) const { return Leaf(dValue, text, kNumber); }
     Operand Name(double dValue, std::string_view text) const { return Leaf(dValue, text, kName); }
@@ -133,9 +159,7 @@ struct COrvaneParser::SReading
             x.kind == kInfix && ((IsSum(op) && IsSum(x.op)) || (IsProduct(op) && IsProduct(x.op)));
         if (!bSameChain && IsCompound(x.kind))
             Wrap(x.nStart);
-        pText->push_back(' ');
-        pText->push_back(static_cast<char>(op));
-        pText->push_back(' ');
+        AppendInfix(op);
     }
     Operand Infix(const Operand& x, TokenValue op, const Operand& y, double dValue) const
     {
@@ -159,9 +183,7 @@ struct COrvaneParser::SReading
         if (bWrap)
             Wrap(x.nStart + (chain.nLinks == 0 ? 0 : 1));
         ++chain.nLinks;
-        pText->push_back(' ');
-        pText->push_back(static_cast<char>(op));
-        pText->push_back(' ');
+        AppendInfix(op);
     }
     Operand EndChain(const Chain& chain, const Operand& x, double dValue) const
     {
@@ -241,6 +263,11 @@ private:
         const std::size_t nStart = pText->size();
         pText->append(text);
         return {dValue, nStart, kind, TOKEN_END};
+    }
+    void AppendInfix(TokenValue op) const
+    {
+        const char szOperator[] = {' ', static_cast<char>(op), ' '};
+        pText->append(szOperator, sizeof szOperator);
     }
     // Parenthesises the text from nStart to the end.
     void Wrap(std::size_t nStart) const

@@ -430,6 +430,51 @@ void PrintStackPerLevel()
     }
 }
 
+// ---- Reading: the expression as the engine read it, against Evaluate of it
+
+void Corpus_Reading(benchmark::State& state)
+{
+    const auto& lstCorpus = Corpus();
+    COrvaneParser parser = MakeEngine();
+    std::string strWarning, strReading;
+    long lPos = 0, lLength = 0;
+    for (auto _ : state)
+    {
+        for (const std::string& str : lstCorpus)
+        {
+            benchmark::DoNotOptimize(
+                parser.EvaluateWithoutEffects(str, strWarning, lPos, lLength, &strReading));
+            benchmark::DoNotOptimize(strReading.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
+}
+
+void FlatSum_Reading(benchmark::State& state)
+{
+    const std::string& str = FlatSum();
+    COrvaneParser parser;
+    std::string strWarning, strReading;
+    long lPos = 0, lLength = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(parser.EvaluateWithoutEffects(str, strWarning, lPos, lLength, &strReading));
+        benchmark::DoNotOptimize(strReading.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(str.size()));
+}
+
+BENCHMARK(Corpus_Reading)->Unit(benchmark::kNanosecond);
+BENCHMARK(FlatSum_Reading)->Unit(benchmark::kMillisecond);
+
+void PrintReadingRatios(const CRatioReporter& reporter)
+{
+    PrintRatio("corpus time per expression, reading/Evaluate",
+               reporter.Ratio("Corpus_Reading", "Corpus_Evaluate"), "(at most 3)");
+    PrintRatio("flat sum time, reading/Evaluate", reporter.Ratio("FlatSum_Reading", "FlatSum_Evaluate"),
+               "(at most 3)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -450,6 +495,7 @@ int main(int argc, char** argv)
                reporter.Ratio("Corpus_muparser", "Corpus_Floor"), "");
     const double dFlat = reporter.Ratio("FlatSum_Evaluate", "FlatSum_Floor");
     PrintRatio("flat sum throughput, Evaluate/floor", dFlat > 0 ? 1 / dFlat : -1, "(at least 0.5)");
+    PrintReadingRatios(reporter);
     PrintStackPerLevel();
     return 0;
 }
