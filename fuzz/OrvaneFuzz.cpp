@@ -378,10 +378,10 @@ void CompareWithReference(const std::string& line, const SOutcome& engine, COrva
 //
 // The reading of a line comes with the value or error of the evaluation
 // without effects; evaluated instead of the line it gives the same value to
-// the last bit, the same warning and variables, and ignores nothing; the
-// reading of the reading is itself. A reading may nest deeper than the line
-// (a chain of ^ reads as nested parentheses), so it may fail as too deep
-// where the line did not.
+// the last bit (any NaN for a NaN), the same warning and variables, and
+// ignores nothing; the reading of the reading is itself. A reading may nest
+// deeper than the line (a chain of ^ reads as nested parentheses), so it may
+// fail as too deep where the line did not.
 
 SOutcome EvaluateWithoutEffects(COrvaneParser& parser, const std::string& text, std::string& strWarning,
                                 bool& bIgnored, std::string* pReading)
@@ -421,7 +421,7 @@ void CheckReading(const std::string& line, COrvaneParser& parser)
     bool bIgnored = false;
     const SOutcome plain = EvaluateWithoutEffects(parser, line, strWarning, bIgnored, nullptr);
     const SOutcome read = EvaluateWithoutEffects(parser, line, strReadWarning, bIgnored, &strReading);
-    if (!(read == plain) || !SameBits(read.dValue, plain.dValue) || strReadWarning != strWarning)
+    if (!(read == plain) || strReadWarning != strWarning)
         Fail(line, "reading and evaluation differ:", read.Describe() + ", evaluation " + plain.Describe());
     if (read.bError)
     {
@@ -432,7 +432,7 @@ void CheckReading(const std::string& line, COrvaneParser& parser)
     const SOutcome back = EvaluateWithoutEffects(parser, strReading, strBackWarning, bIgnored, &strReread);
     if (IsTooDeepToReadBack(strReading, back))
         return;
-    if (back.bError || !SameBits(back.dValue, plain.dValue))
+    if (back.bError || !SameValue(back.dValue, plain.dValue))
         Fail(line, "reading reads back to another outcome:", strReading + ": " + back.Describe());
     if (strBackWarning != strWarning || bIgnored)
         Fail(line, "reading reads back with another warning or ignores input:", strReading);
@@ -449,7 +449,7 @@ void CheckReading(const std::string& line, COrvaneParser& parser)
     const auto& mapReader = reader.GetVariables();
     bool bSame = mapDirect.size() == mapReader.size();
     for (auto itD = mapDirect.begin(), itR = mapReader.begin(); bSame && itD != mapDirect.end(); ++itD, ++itR)
-        bSame = itD->first == itR->first && SameBits(itD->second, itR->second);
+        bSame = itD->first == itR->first && SameValue(itD->second, itR->second);
     if (!bSame)
         Fail(line, "reading reads back to other variables:", strReading);
 }

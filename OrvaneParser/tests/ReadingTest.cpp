@@ -8,7 +8,6 @@
 
 #include <pthread.h>
 
-#include <bit>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -21,6 +20,9 @@ namespace
 {
 
 using OrvaneTest::Printable;
+// Bit for bit, negative zero included; any NaN is the same as any other (where two
+// meet, which one an operation passes on is the compiler's choice).
+using OrvaneTest::SameDouble;
 
 // The outcome of one reading: the value or the error, and the reading.
 struct SRead
@@ -52,11 +54,6 @@ SRead Read(COrvaneParser& parser, const std::string& expression)
         read.strMessage = e.GetMessage();
     }
     return read;
-}
-
-bool SameBits(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // Variables x = 1.5, y = -2 and Pi = 3 (a name of the user's, unlike pi), and
@@ -224,7 +221,7 @@ bool ExpectReadsBack(const COrvaneParser& engine, const std::string& expression)
     }
     if (read.bThrown)
         return false;
-    EXPECT_TRUE(SameBits(read.dValue, failure.dValue)) << Printable(expression);
+    EXPECT_TRUE(SameDouble(read.dValue, failure.dValue)) << Printable(expression);
     EXPECT_EQ(read.strWarning, direct.HasWarning() ? direct.GetWarningMsg() : "") << Printable(expression);
 
     COrvaneParser back(engine);
@@ -234,7 +231,7 @@ bool ExpectReadsBack(const COrvaneParser& engine, const std::string& expression)
     if (again.bThrown)
         return true;
     const std::string strContext = Printable(expression) + " read as " + Printable(read.strReading);
-    EXPECT_TRUE(SameBits(again.dValue, failure.dValue))
+    EXPECT_TRUE(SameDouble(again.dValue, failure.dValue))
         << strContext << ": " << OrvaneTest::HexBits(again.dValue) << ", expected "
         << OrvaneTest::HexBits(failure.dValue);
     EXPECT_EQ(back.HasWarning(), direct.HasWarning()) << strContext;
@@ -249,13 +246,13 @@ bool ExpectReadsBack(const COrvaneParser& engine, const std::string& expression)
          ++itD, ++itB)
     {
         EXPECT_EQ(itB->first, itD->first) << strContext;
-        EXPECT_TRUE(SameBits(itB->second, itD->second)) << strContext << ": " << itD->first;
+        EXPECT_TRUE(SameDouble(itB->second, itD->second)) << strContext << ": " << itD->first;
     }
     const auto& dqDirect = direct.GetAnswersHistory();
     const auto& dqBack = back.GetAnswersHistory();
     EXPECT_EQ(dqBack.size(), dqDirect.size()) << strContext;
     for (std::size_t i = 0; i < dqDirect.size() && i < dqBack.size(); ++i)
-        EXPECT_TRUE(SameBits(dqBack[i].dValue, dqDirect[i].dValue)) << strContext << ": answer " << i;
+        EXPECT_TRUE(SameDouble(dqBack[i].dValue, dqDirect[i].dValue)) << strContext << ": answer " << i;
 
     // Reading without effects left the engine as it was.
     COrvaneParser original(engine);
@@ -970,7 +967,7 @@ TEST_P(ChainReadingTest, MillionOperators)
             ASSERT_FALSE(read.bThrown) << read.iNumber << ", " << read.strMessage;
             EXPECT_TRUE(read.strReading == GetParam().reading())
                 << Printable(read.strReading) << ", expected " << Printable(GetParam().reading());
-            EXPECT_TRUE(SameBits(read.dValue, engine.Evaluate(expression)));
+            EXPECT_TRUE(SameDouble(read.dValue, engine.Evaluate(expression)));
         });
 }
 

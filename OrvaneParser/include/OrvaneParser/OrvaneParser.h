@@ -97,8 +97,18 @@ public:
     // of the last Evaluate stay as they were, also when the expression
     // assigns or fails half way. This evaluation's warning (empty for none)
     // and ignored input (GetIgnoredInput's meaning) are returned instead.
-    // When pReading is given, it receives the expression as the engine read
-    // it, its grouping made explicit; on an error it is left empty.
+    // When pReading is given, it receives the reading: the expression as the
+    // engine grouped it, in the same 8-bit text. Numbers, names and the
+    // degree sign are as written, calls as "name(a, b)", infix operators
+    // between blanks, signs and postfix operators against their operand;
+    // an operand that is an infix operation, an assignment or a signed
+    // operand is in parentheses (a sign's operand too unless it is a number,
+    // a name or a call), except the left operand of + or - that is a + or -
+    // operation and of * or / that is a * or / operation. Input that the
+    // evaluation passed over is left out. Evaluated instead of the
+    // expression, the reading gives the same value, variables and warning
+    // (it nests deeper where a chain of ^ or % is long). On an error the
+    // reading is empty.
     double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
                                   long& lIgnoredPos, long& lIgnoredLength, std::string* pReading = nullptr);
 
