@@ -226,7 +226,7 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
 // of this function (288 bytes of stack in the release build) and reading a
 // token calls nothing. The paths that would make that frame large stay out of
 // line. A reading calls its tokenizer, which keeps its level at 416 bytes
-// (576 with the tokenizer inlined) for 20% more time.
+// (576 with the tokenizer inlined) for some 15% more time.
 
 // sum ::= product (('+' | '-') product)*
 // Flattening gains 10% on the corpus and 43% on the flat sum (medians of five runs).

@@ -87,8 +87,8 @@ namespace
 {
 
 // The paths below that need a std::string for the name are out of line, so
-// that the flattened grammar's frame holds no string (272 bytes a level of
-// nesting instead of 512).
+// that the flattened grammar's frame holds no string (288 bytes a level of
+// nesting instead of 480).
 
 [[gnu::noinline]] double VariableValue(const std::map<std::string, double>& mapVariables,
                                        std::string_view name, long lPos)
@@ -192,7 +192,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mo
 }
 
 // Out of line, with the texts that sum and product take, so that the
-// flattened grammar's frame stays small (272 bytes a level instead of 464).
+// flattened grammar's frame stays small (288 bytes a level instead of 528).
 [[gnu::noinline]] double COrvaneParser::CallFunction(int iFunction, const double* p)
 {
     switch (iFunction)
