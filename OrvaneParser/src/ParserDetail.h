@@ -109,7 +109,8 @@ struct COrvaneParser::SReading
         {
         }
         // Member by member: a copy as one block would read what was just
-        // written in parts, which stalls the processor (2x on a flat sum).
+        // written in parts, which stalls the processor (a flat sum took 1.9
+        // times as long).
         Operand(const Operand& other)
             : dValue(other.dValue), nStart(other.nStart), kind(other.kind), op(other.op)
         {
