@@ -106,9 +106,10 @@ public:
     // a name or a call), except the left operand of + or - that is a + or -
     // operation and of * or / that is a * or / operation. Input that the
     // evaluation passed over is left out. Evaluated instead of the
-    // expression, the reading gives the same value, variables and warning
-    // (it nests deeper where a chain of ^ or % is long). On an error the
-    // reading is empty.
+    // expression, the reading gives the same value, variables and warning,
+    // within the nesting limit: a long chain of ^ or % reads as nested
+    // parentheses, and an assignment that is an operand gains a pair. On an
+    // error the reading is empty.
     double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
                                   long& lIgnoredPos, long& lIgnoredLength, std::string* pReading = nullptr);
 
