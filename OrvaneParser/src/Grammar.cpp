@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using orvane::detail::IsWhole;
 
@@ -56,6 +57,7 @@ template <class Mode> double COrvaneParser::EvaluateText(const std::string& expr
         ResetParserMembers(expression);
         const double dValue = Mode::Value(Level_1(mode));
         NoteUnusedTail();
+        mode.Finish();
         return dValue;
     }
     catch (const COrvaneParserException&)
@@ -141,9 +143,10 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
         std::string strAside;
         std::string& strReading = pReading == &expression ? strAside : *pReading;
         strReading.clear();
+        SReading::SText text{strReading, {}};
         try
         {
-            dValue = EvaluateText(expression, SReading{&strReading});
+            dValue = EvaluateText(expression, SReading{&text});
         }
         catch (...)
         {
@@ -225,8 +228,8 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
 // the tokenizer are inlined into it, so that a level of nesting is one frame
 // of this function (288 bytes of stack in the release build) and reading a
 // token calls nothing. The paths that would make that frame large stay out of
-// line. A reading calls its tokenizer, which keeps its level at 416 bytes
-// (576 with the tokenizer inlined) for some 15% more time.
+// line. A reading calls its tokenizer out of line, which keeps its level at
+// 400 bytes (576 with the tokenizer inlined, for no gain in time).
 
 // sum ::= product (('+' | '-') product)*
 // Flattening gains 10% on the corpus and 43% on the flat sum (medians of five runs).

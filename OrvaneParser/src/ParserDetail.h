@@ -4,10 +4,12 @@
 
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::detail
 {
@@ -83,12 +85,16 @@ struct COrvaneParser::SEvaluation
     std::size_t StartCall(std::string_view) const { return 0; }
     void NextArgument() const {}
     double EndCall(std::size_t, double dValue) const { return dValue; }
+    void Finish() const {}
 };
 
 // Reading: the text of every operand is written, in the order read, at the
 // end of one text; an operand is its value, where its text starts and what
 // kind of operand it is. An operand's text is always the end of the text when
-// it is combined, so putting it in parentheses moves that end only.
+// it is combined: putting it in parentheses appends the ')' and opens the '('
+// at its start, by moving a short end of the text, or else by noting the
+// place for the end of the reading. So text nested deeply is not moved once
+// a level (only a short end is moved, and never over a noted place).
 struct COrvaneParser::SReading
 {
     enum EKind : unsigned char
@@ -143,11 +149,17 @@ struct COrvaneParser::SReading
         std::size_t nCount = 0;
     };
 
-    std::string* pText;
+    // The text, and the places noted for a '(' (in any order).
+    struct SText
+    {
+        std::string& str;
+        std::vector<std::size_t> vecOpenings;
+    };
+    SText* pOut;
 
     static double Value(const Operand& x) { return x.dValue; }
     // Out of line: the rules inline everything else, and a tokenizer at
-    // each of their calls would double the stack of a level of nesting.
+    // each of their calls takes a level of nesting from 400 bytes to 576.
     [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
 
     Operand Number(double dValue, std::string_view text) const { return Leaf(dValue, text, kNumber); }
@@ -174,15 +186,15 @@ struct COrvaneParser::SReading
     void Link(Chain& chain, const Operand& x, TokenValue op) const
     {
         const bool bWrap = IsCompound(x.kind);
+        if (bWrap)
+            Wrap(x.nStart);
         if (chain.nLinks == 0)
         {
             chain.nStart = x.nStart;
             chain.op = op;
         }
         else
-            pText->insert(x.nStart, 1, '(');
-        if (bWrap)
-            Wrap(x.nStart + (chain.nLinks == 0 ? 0 : 1));
+            Open(x.nStart);
         ++chain.nLinks;
         AppendInfix(op);
     }
@@ -192,7 +204,7 @@ struct COrvaneParser::SReading
             return x;
         if (IsCompound(x.kind))
             Wrap(x.nStart);
-        pText->append(chain.nLinks - 1, ')');
+        pOut->str.append(chain.nLinks - 1, ')');
         return {dValue, chain.nStart, kInfix, chain.op};
     }
 
@@ -200,38 +212,39 @@ struct COrvaneParser::SReading
     {
         if (IsCompound(x.kind))
             Wrap(x.nStart);
-        pText->push_back(static_cast<char>(op));
+        pOut->str.push_back(static_cast<char>(op));
         return {dValue, x.nStart, kPostfix, op};
     }
 
-    // Each sign opens a parenthesis; the last is taken back when the
-    // operand is a number, a name or a call.
+    // A sign after a sign opens a parenthesis; the last one's operand is
+    // put in parentheses unless it is a number, a name or a call.
     void Sign(Signs& signs, TokenValue op) const
     {
         if (signs.nCount++ == 0)
-            signs.nStart = pText->size();
-        pText->push_back(static_cast<char>(op));
-        pText->push_back('(');
+            signs.nStart = pOut->str.size();
+        else
+            pOut->str.push_back('(');
+        pOut->str.push_back(static_cast<char>(op));
     }
     Operand Signed(const Signs& signs, const Operand& x, double dValue) const
     {
         if (signs.nCount == 0)
             return x;
-        std::size_t nClose = signs.nCount;
-        if (x.kind == kNumber || x.kind == kName || x.kind == kCall)
+        std::size_t nClose = signs.nCount - 1;
+        if (x.kind != kNumber && x.kind != kName && x.kind != kCall)
         {
-            pText->erase(x.nStart - 1, 1);
-            --nClose;
+            Open(x.nStart);
+            ++nClose;
         }
-        pText->append(nClose, ')');
+        pOut->str.append(nClose, ')');
         return {dValue, signs.nStart, kSigned, TOKEN_END};
     }
 
     std::size_t StartAssignment(std::string_view name) const
     {
-        const std::size_t nStart = pText->size();
-        pText->append(name);
-        pText->append(" = ");
+        const std::size_t nStart = pOut->str.size();
+        pOut->str.append(name);
+        pOut->str.append(" = ");
         return nStart;
     }
     Operand Assigned(std::size_t nStart, const Operand&, double dValue) const
@@ -241,16 +254,35 @@ struct COrvaneParser::SReading
 
     std::size_t StartCall(std::string_view name) const
     {
-        const std::size_t nStart = pText->size();
-        pText->append(name);
-        pText->push_back('(');
+        const std::size_t nStart = pOut->str.size();
+        pOut->str.append(name);
+        pOut->str.push_back('(');
         return nStart;
     }
-    void NextArgument() const { pText->append(", "); }
+    void NextArgument() const { pOut->str.append(", "); }
     Operand EndCall(std::size_t nStart, double dValue) const
     {
-        pText->push_back(')');
+        pOut->str.push_back(')');
         return {dValue, nStart, kCall, TOKEN_END};
+    }
+
+    // Opens the noted parentheses, once the whole text is read.
+    void Finish() const
+    {
+        if (pOut->vecOpenings.empty())
+            return;
+        std::sort(pOut->vecOpenings.begin(), pOut->vecOpenings.end());
+        std::string strText;
+        strText.reserve(pOut->str.size() + pOut->vecOpenings.size());
+        std::size_t nFrom = 0;
+        for (const std::size_t nAt : pOut->vecOpenings)
+        {
+            strText.append(pOut->str, nFrom, nAt - nFrom);
+            strText.push_back('(');
+            nFrom = nAt;
+        }
+        strText.append(pOut->str, nFrom);
+        pOut->str.swap(strText);
     }
 
 private:
@@ -261,20 +293,33 @@ private:
 
     Operand Leaf(double dValue, std::string_view text, EKind kind) const
     {
-        const std::size_t nStart = pText->size();
-        pText->append(text);
+        const std::size_t nStart = pOut->str.size();
+        pOut->str.append(text);
         return {dValue, nStart, kind, TOKEN_END};
     }
     void AppendInfix(TokenValue op) const
     {
         const char szOperator[] = {' ', static_cast<char>(op), ' '};
-        pText->append(szOperator, sizeof szOperator);
+        pOut->str.append(szOperator, sizeof szOperator);
+    }
+    // Ends of the text up to this long are moved to open a parenthesis.
+    static constexpr std::size_t kMovedLength = 64;
+
+    // A '(' before the text from nStart to the end. A short end is moved;
+    // a place before a longer end is noted, and no end moved later reaches
+    // back over it, since that end would be longer still.
+    void Open(std::size_t nStart) const
+    {
+        if (pOut->str.size() - nStart <= kMovedLength)
+            pOut->str.insert(nStart, 1, '(');
+        else
+            pOut->vecOpenings.push_back(nStart);
     }
     // Parenthesises the text from nStart to the end.
     void Wrap(std::size_t nStart) const
     {
-        pText->insert(nStart, 1, '(');
-        pText->push_back(')');
+        Open(nStart);
+        pOut->str.push_back(')');
     }
 };
 

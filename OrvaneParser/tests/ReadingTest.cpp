@@ -328,6 +328,37 @@ TEST(ReadBack, ReadingExamples)
         EXPECT_TRUE(ExpectReadsBack(engine, c.pszExpression)) << Printable(c.pszExpression);
 }
 
+// Operands of any length are put in parentheses alike, each '(' at its
+// operand's start, however many open there.
+TEST(Reading, LongOperands)
+{
+    std::string strSum = "1", strSumRead = "1";
+    for (int i = 0; i < 40; ++i)
+    {
+        strSum += "+1";
+        strSumRead += " + 1";
+    }
+    const std::string s = strSum, r = strSumRead;
+    const std::pair<std::string, std::string> cases[] = {
+        {"-(" + s + ")", "-(" + r + ")"},
+        {"--(" + s + ")", "-(-(" + r + "))"},
+        {"2^(" + s + ")^3", "2 ^ ((" + r + ") ^ 3)"},
+        {"(" + s + ")^(" + s + ")%2", "(" + r + ") ^ ((" + r + ") % 2)"},
+        {"(" + s + ")*(" + s + ")+1", "((" + r + ") * (" + r + ")) + 1"},
+        {"((" + s + ")*2+1)*(-(" + s + "))\xB0", "(((" + r + ") * 2) + 1) * (-(" + r + "))\xB0"},
+        {"x=(" + s + ")*(y=" + s + ")", "x = (" + r + ") * (y = " + r + ")"},
+        {"1-(2-(" + s + ")*(3-(4-(" + s + "))))", "1 - (2 - ((" + r + ") * (3 - (4 - (" + r + ")))))"},
+    };
+    for (const auto& [expression, reading] : cases)
+    {
+        COrvaneParser parser = MakeEngine();
+        const SRead read = Read(parser, expression);
+        EXPECT_FALSE(read.bThrown) << expression << ": " << read.strMessage;
+        EXPECT_EQ(read.strReading, reading) << expression;
+        EXPECT_TRUE(ExpectReadsBack(parser, expression)) << expression;
+    }
+}
+
 // ---- Generated expressions
 
 // Random expressions of the whole language: numbers in their written forms,
