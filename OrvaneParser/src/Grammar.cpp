@@ -88,12 +88,22 @@ public:
           m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
           m_bSavedWarning(bWarning), m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
     {
+        // The copy comes first, so that its failure has moved nothing.
+        if (m_pVariables != nullptr)
+        {
+            try
+            {
+                m_mapSavedVariables = *m_pVariables;
+            }
+            catch (...)
+            {
+                throw CUnknownException(0);
+            }
+        }
         // The texts are moved aside, not copied, so that the cost does not
         // depend on what the last Evaluate took.
         m_strSavedExpression.swap(m_strExpression);
         m_strSavedWarningMsg.swap(m_strWarningMsg);
-        if (m_pVariables != nullptr)
-            m_mapSavedVariables = *m_pVariables;
     }
     CStatePreserver(const CStatePreserver&) = delete;
     CStatePreserver& operator=(const CStatePreserver&) = delete;
@@ -131,8 +141,8 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
     // Only an assignment changes a variable, and it needs an '='; the
     // variables are copied for such an expression only.
     const bool bMayAssign = expression.find('=') != std::string::npos;
-    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos,
-                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr);
+    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
+                                    bMayAssign ? &m_mapVariables : nullptr);
     double dValue;
     if (pReading == nullptr)
         dValue = EvaluateText(expression, SEvaluation{});
@@ -156,7 +166,11 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
         if (&strReading != pReading)
             pReading->swap(strReading);
     }
-    strWarningMsg = m_bWarning ? m_strWarningMsg : std::string();
+    // Handed over without a copy that could fail: the preserver puts the
+    // last Evaluate's warning back in its place.
+    strWarningMsg.clear();
+    if (m_bWarning)
+        strWarningMsg.swap(m_strWarningMsg);
     lIgnoredPos = m_lIgnoredPos;
     lIgnoredLength = m_lIgnoredLength;
     return dValue;
