@@ -668,8 +668,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         }
         else
         {
-            CheckReading(line, *parser);
             const SPreview preview = PreviewLine(line, *parser);
+            CheckReading(line, *parser);
             const SOutcome outcome = EvaluateLine(line, *parser);
             ComparePreviewWithEvaluate(line, preview, outcome, *parser);
             CompareWithReference(line, outcome, *parser, *reference);
