@@ -12,6 +12,8 @@
 //   Flat sum of 2 MB: Evaluate/floor as throughput (bytes per second);
 //   Corpus on an engine holding 100 variables and 10 or 100,000 answers:
 //     EvaluateWithoutEffects/Evaluate ("preview"), time per expression;
+//   Corpus and flat sum: their readings (EvaluateWithoutEffects with the
+//     reading asked for) against Evaluate of the same texts;
 // the slowest of the hard cases of nCp and nAp, time per evaluation; and the
 // stack that one level of nesting takes, for each form of nesting.
 #include <OrvaneParser/OrvaneParser.h>
