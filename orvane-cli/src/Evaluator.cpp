@@ -35,7 +35,7 @@ CEvaluator::SResult CEvaluator::Evaluate(std::string_view bytes)
     SResult result;
     result.expression = m_text.Decode(bytes);
     EnsureRoomFor(result.expression.size());
-    result.outcome = OrvaneText::EvaluateLine(m_parser, result.expression);
+    result.outcome = OrvaneText::EvaluateLine(m_parser, result.expression, m_bWithReadings);
     if (m_nAnswers != 0)
         m_parser.KeepNewestAnswers(m_nAnswers);
     if (result.outcome.bError)

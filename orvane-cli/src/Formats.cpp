@@ -132,6 +132,11 @@ private:
         }
         Field(writer, "{\"expression\":");
         String(writer, m_strExpression);
+        Field(writer, ",\"reading\":");
+        if (outcome.bError)
+            writer.Null();
+        else
+            String(writer, outcome.strReading);
         // The text format's line: what it prints as '?' is '?' here too.
         Field(writer, ",\"text\":");
         if (CLocaleText::IsPlainAscii(outcome.strLine))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """orvane-cli fed by programs: a byte order mark, long runs with flat memory,
-the answers kept, a line too large for memory and what the JSON lines hold.
+the answers kept, a line too large for memory and what the JSON lines hold,
+the reading among it.
 ORVANE_CLI names the program.
 
 Run one group: test_pipes.py -v Memory
@@ -223,6 +224,28 @@ class JsonText(unittest.TestCase):
             position = obj["ignored"]["position"]
             self.assertEqual(obj["expression"][position:].strip(), obj["ignored"]["text"])
         self.assertEqual(ignored["ignored"], {"position": 3, "text": "é😀"})
+
+
+class JsonReading(unittest.TestCase):
+    def test_the_reading_spells_out_the_grouping_and_is_null_after_an_error(self):
+        cases = [("-2^2", "(-2) ^ 2"), ("1+2*3", "1 + (2 * 3)"), ("2*x=3", "2 * (x = 3)"), ("((1))", "1"),
+                 ("1; x", "1"), ("90°", "90°"), ("1/0", None), ("2+#", None)]
+        status, out, _ = run("--format=json", "--", *[expression for expression, _ in cases])
+        self.assertEqual(status, 1)
+        objects = [json.loads(line) for line in lines(out)]
+        self.assertEqual([(obj["expression"], obj["reading"]) for obj in objects], cases)
+
+    def test_reading_changes_nothing_the_next_lines_see(self):
+        data = b"x=2\n7\nAns(2)+x\ny=x*3\ny\n"
+        _, text, _ = run(data=data)
+        _, out, _ = run("--format=json", data=data)
+        self.assertEqual(lines(text), ["2.", "7.", "4.", "6.", "6."])
+        self.assertEqual([json.loads(line)["text"] for line in lines(out)], lines(text))
+
+    def test_the_other_formats_show_no_reading(self):
+        for fmt, expected in (("text", "4."), ("value", "4."), ("exact", "4")):
+            with self.subTest(format=fmt):
+                self.assertEqual(run("--format=" + fmt, data=b"-2^2\n")[1], (expected + "\n").encode())
 
 
 if __name__ == "__main__":
