@@ -9,11 +9,14 @@
 // corpus from one pipe and writing its lines into another (read, convert,
 // evaluate, format, write), started afresh for each repetition. Medians of
 // the repetitions; the ratio of the two costs per line is printed and must be
-// at most 2 (exit status 1 otherwise).
+// at most 2 (exit status 1 otherwise). The JSON format, timed the same way,
+// must cost at most 1.5 times the text format's work plus the reading that
+// it adds to every line (timed in-process, as the engine produces it).
 //
 //   OrvaneCliPipeBench [CORPUS [ORVANE_CLI [REPETITIONS]]]
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
+#include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
 
 #include <algorithm>
@@ -150,9 +153,37 @@ double ThroughPipes(const std::vector<std::string>& vecArgs, const std::string& 
     return dSeconds;
 }
 
-// The in-process loop in a child process of its own, so that, like
-// orvane-cli, it starts without the memory an earlier repetition left behind.
-double InFreshProcess(const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
+// The readings that --format=json adds to every line, in-process: the
+// evaluation without effects that gives a line's reading, and its UTF-8 text.
+double ReadingsInProcess(const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
+{
+    vecOut.clear();
+    vecOut.reserve(vecCorpus.size());
+    const auto start = Clock::now();
+    COrvaneParser parser;
+    std::string strWarning;
+    std::string strReading;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+    for (const std::string& strLine : vecCorpus)
+    {
+        try
+        {
+            parser.EvaluateWithoutEffects(strLine, strWarning, lIgnoredPos, lIgnoredLength, &strReading);
+            vecOut.push_back(OrvaneText::CodePageToUtf8(strReading));
+        }
+        catch (COrvaneParserException&)
+        {
+            vecOut.emplace_back();
+        }
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A loop above in a child process of its own, so that, like orvane-cli, it
+// starts without the memory an earlier repetition left behind.
+template <typename Loop>
+double InFreshProcess(Loop fLoop, const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
 {
     int aResult[2];
     if (pipe(aResult) != 0)
@@ -164,7 +195,7 @@ double InFreshProcess(const std::vector<std::string>& vecCorpus, std::vector<std
     if (pid == 0)
     {
         close(aResult[0]);
-        const double dSeconds = InProcess(vecCorpus, vecOut);
+        const double dSeconds = fLoop(vecCorpus, vecOut);
         if (write(aResult[1], &dSeconds, sizeof dSeconds) != sizeof dSeconds)
             _exit(1);
         _exit(0);
@@ -213,11 +244,13 @@ int main(int argc, char** argv)
     std::vector<std::string> vecInProcess;
     std::string strPipeOutput;
     std::string strJsonOutput;
-    std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecBcSeconds;
+    std::vector<std::string> vecReadings;
+    std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecReadingSeconds, vecBcSeconds;
     InProcess(vecCorpus, vecInProcess);
     for (int i = 0; i < nRepetitions; ++i)
     {
-        vecInSeconds.push_back(InFreshProcess(vecCorpus, vecInProcess));
+        vecInSeconds.push_back(InFreshProcess(InProcess, vecCorpus, vecInProcess));
+        vecReadingSeconds.push_back(InFreshProcess(ReadingsInProcess, vecCorpus, vecReadings));
         vecPipeSeconds.push_back(ThroughPipes({strCli}, strInput, strPipeOutput));
         vecJsonSeconds.push_back(ThroughPipes({strCli, "--format=json"}, strInput, strJsonOutput));
     }
@@ -256,7 +289,11 @@ int main(int argc, char** argv)
     const double dPipe = Median(vecPipeSeconds) / dLines;
     const double dJson = Median(vecJsonSeconds) / dLines;
     const double dRatio = dPipe / dIn;
-    const double dJsonRatio = dJson / dPipe;
+    const double dReading = Median(vecReadingSeconds) / dLines;
+    // Every JSON line carries the line's reading, which the text format does
+    // not compute: the JSON format is held against the text format's work
+    // plus the reading's (the engine's benchmark holds the reading's cost).
+    const double dJsonRatio = dJson / (dPipe + dReading);
     std::printf("corpus: %zu lines of %s, medians of %d runs\n", vecCorpus.size(), strCorpus.c_str(),
                 nRepetitions);
     std::printf("in-process loop (Evaluate + result text): %8.0f ns per line  %10.0f lines/s\n", dIn * 1e9,
@@ -274,6 +311,8 @@ int main(int argc, char** argv)
                     dBc / dIn, dBc / dPipe);
     }
     std::printf("pipe mode / in-process cost per line = %.2f (at most 2)\n", dRatio);
-    std::printf("json / text cost per line = %.2f (at most 1.5)\n", dJsonRatio);
+    std::printf("the reading of a line, in-process:        %8.0f ns per line\n", dReading * 1e9);
+    std::printf("json / text cost per line = %.2f; json / (text + reading) = %.2f (at most 1.5)\n",
+                dJson / dPipe, dJsonRatio);
     return dRatio <= 2 && dJsonRatio <= 1.5 ? 0 : 1;
 }
