@@ -3,84 +3,21 @@
 // positions; open parentheses, call lists and the right sides of assignments
 // nest up to 1,000 levels, and the level beyond raises 9002 at its position.
 #include "EngineTestSupport.h"
+#include "SmallStack.h"
 
 #include <malloc.h>
-#include <pthread.h>
 
-#include <exception>
 #include <functional>
 
 namespace
 {
 
 using OrvaneTest::kInf;
+using OrvaneTest::kMaxDepth;
+using OrvaneTest::kMillion;
+using OrvaneTest::Repeat;
+using OrvaneTest::RunOnSmallStack;
 using OrvaneTest::SameDouble;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_TEST_ASAN 1
-#endif
-#endif
-
-// 512 KiB: the default of secondary threads on some platforms, and what
-// thread pools often give; the optimised library must fit in it. The frames
-// of the sanitizer build and of an unoptimised build are several times larger.
-#if defined(ORVANE_TEST_ASAN) || !defined(__OPTIMIZE__)
-const std::size_t kStackSize = 8u << 20;
-#else
-const std::size_t kStackSize = 512u << 10;
-#endif
-
-const int kMillion = 1000000;
-const int kMaxDepth = 1000;
-
-// Runs body on a fresh thread whose stack is kStackSize bytes; an exception
-// that escapes the body is rethrown here.
-void RunOnSmallStack(const std::function<void()>& body)
-{
-    struct SContext
-    {
-        const std::function<void()>* pBody;
-        std::exception_ptr error;
-    } context{&body, nullptr};
-
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, kStackSize), 0);
-    pthread_t thread;
-    const int created = pthread_create(
-        &thread, &attr,
-        [](void* p) -> void*
-        {
-            auto* c = static_cast<SContext*>(p);
-            try
-            {
-                (*c->pBody)();
-            }
-            catch (...)
-            {
-                c->error = std::current_exception();
-            }
-            return nullptr;
-        },
-        &context);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(created, 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-    if (context.error)
-        std::rethrow_exception(context.error);
-}
-
-std::string Repeat(const std::string& piece, int count)
-{
-    std::string out;
-    out.reserve(piece.size() * count);
-    for (int i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
 
 struct SChainCase
 {

@@ -66,6 +66,16 @@ inline SFailure EvaluateFailure(COrvaneParser& parser, const std::string& expres
     return failure;
 }
 
+// piece, count times over.
+inline std::string Repeat(const std::string& piece, int count)
+{
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
 // Printable form of an expression: bytes outside ASCII as \xNN, long texts cut.
 inline std::string Printable(const std::string& text)
 {

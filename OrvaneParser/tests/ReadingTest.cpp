@@ -5,11 +5,9 @@
 // last bit, the same variables, answers and warning, and no ignored input;
 // and the reading of a reading is itself.
 #include "EngineTestSupport.h"
-
-#include <pthread.h>
+#include "SmallStack.h"
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <random>
@@ -19,7 +17,11 @@
 namespace
 {
 
+using OrvaneTest::kMaxDepth;
+using OrvaneTest::kMillion;
 using OrvaneTest::Printable;
+using OrvaneTest::Repeat;
+using OrvaneTest::RunOnSmallStack;
 // Bit for bit, negative zero included; any NaN is the same as any other (where two
 // meet, which one an operation passes on is the compiler's choice).
 using OrvaneTest::SameDouble;
@@ -510,69 +512,6 @@ TEST(ReadBack, GeneratedExpressions)
 }
 
 // ---- Deep and long input
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_READING_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_READING_TEST_ASAN 1
-#endif
-#endif
-
-// The optimised library reads 1,000 levels of nesting on a 512 KiB stack, as
-// it evaluates them; the frames of sanitizer and unoptimised builds are
-// several times larger.
-#if defined(ORVANE_READING_TEST_ASAN) || !defined(__OPTIMIZE__)
-const std::size_t kStackSize = 8u << 20;
-#else
-const std::size_t kStackSize = 512u << 10;
-#endif
-
-void RunOnSmallStack(const std::function<void()>& body)
-{
-    struct SContext
-    {
-        const std::function<void()>* pBody;
-        std::exception_ptr error;
-    } context{&body, nullptr};
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, kStackSize), 0);
-    pthread_t thread;
-    const int created = pthread_create(
-        &thread, &attr,
-        [](void* p) -> void*
-        {
-            auto* c = static_cast<SContext*>(p);
-            try
-            {
-                (*c->pBody)();
-            }
-            catch (...)
-            {
-                c->error = std::current_exception();
-            }
-            return nullptr;
-        },
-        &context);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(created, 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-    if (context.error)
-        std::rethrow_exception(context.error);
-}
-
-std::string Repeat(const std::string& piece, int count)
-{
-    std::string out;
-    out.reserve(piece.size() * count);
-    for (int i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
-
-const int kMaxDepth = 1000;
-const int kMillion = 1000000;
 
 struct SNestedReading
 {
