@@ -39,30 +39,41 @@ inline ::testing::AssertionResult SameDouble(double actual, double expected)
                                          << HexBits(expected) << " = " << expected;
 }
 
-// The outcome of one evaluation that is expected to fail.
-struct SFailure
+// What an engine error reports; bThrown is false where none was raised.
+struct SEngineError
 {
     bool bThrown = false;
     int iNumber = 0;
     long lPos = -1;
     std::string strMessage;
+};
+
+// Calls evaluate(), recording in error the engine error it raises, if any.
+template <typename Evaluation> void CatchEngineError(SEngineError& error, Evaluation&& evaluate)
+{
+    try
+    {
+        evaluate();
+    }
+    catch (COrvaneParserException& e)
+    {
+        error.bThrown = true;
+        error.iNumber = e.GetExceptionNumber();
+        error.lPos = e.GetErrorPos();
+        error.strMessage = e.GetMessage();
+    }
+}
+
+// The outcome of one evaluation that is expected to fail.
+struct SFailure : SEngineError
+{
     double dValue = 0; // what came back when nothing was thrown
 };
 
 inline SFailure EvaluateFailure(COrvaneParser& parser, const std::string& expression)
 {
     SFailure failure;
-    try
-    {
-        failure.dValue = parser.Evaluate(expression);
-    }
-    catch (COrvaneParserException& e)
-    {
-        failure.bThrown = true;
-        failure.iNumber = e.GetExceptionNumber();
-        failure.lPos = e.GetErrorPos();
-        failure.strMessage = e.GetMessage();
-    }
+    CatchEngineError(failure, [&] { failure.dValue = parser.Evaluate(expression); });
     return failure;
 }
 

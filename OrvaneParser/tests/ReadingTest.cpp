@@ -27,13 +27,9 @@ using OrvaneTest::RunOnSmallStack;
 using OrvaneTest::SameDouble;
 
 // The outcome of one reading: the value or the error, and the reading.
-struct SRead
+struct SRead : OrvaneTest::SEngineError
 {
-    bool bThrown = false;
     double dValue = 0;
-    int iNumber = 0;
-    long lPos = -1;
-    std::string strMessage;
     std::string strReading;
     std::string strWarning;
 };
@@ -43,18 +39,12 @@ SRead Read(COrvaneParser& parser, const std::string& expression)
     SRead read;
     read.strReading = "not cleared";
     long lPos = -1, lLength = -1;
-    try
-    {
-        read.dValue =
-            parser.EvaluateWithoutEffects(expression, read.strWarning, lPos, lLength, &read.strReading);
-    }
-    catch (COrvaneParserException& e)
-    {
-        read.bThrown = true;
-        read.iNumber = e.GetExceptionNumber();
-        read.lPos = e.GetErrorPos();
-        read.strMessage = e.GetMessage();
-    }
+    OrvaneTest::CatchEngineError(read,
+                                 [&]
+                                 {
+                                     read.dValue = parser.EvaluateWithoutEffects(
+                                         expression, read.strWarning, lPos, lLength, &read.strReading);
+                                 });
     return read;
 }
 

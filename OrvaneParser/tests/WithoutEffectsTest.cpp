@@ -8,6 +8,7 @@
 namespace
 {
 
+using OrvaneTest::Repeat;
 using OrvaneTest::SameDouble;
 
 using Pairs = std::vector<std::pair<std::string, double>>;
@@ -51,13 +52,9 @@ struct SVisibleState
 };
 
 // What one evaluation reports.
-struct SOutcome
+struct SOutcome : OrvaneTest::SEngineError
 {
-    bool bThrown = false;
     double dValue = 0;
-    int iNumber = 0;
-    long lPos = 0;
-    std::string strMessage;
     std::string strWarning; // empty for none
     long lIgnoredPos = 0;
     long lIgnoredLength = 0;
@@ -66,19 +63,14 @@ struct SOutcome
 SOutcome ByEvaluate(COrvaneParser& parser, const std::string& expression)
 {
     SOutcome outcome;
-    try
-    {
-        outcome.dValue = parser.Evaluate(expression);
-        outcome.strWarning = parser.HasWarning() ? parser.GetWarningMsg() : std::string();
-        parser.GetIgnoredInput(outcome.lIgnoredPos, outcome.lIgnoredLength);
-    }
-    catch (COrvaneParserException& e)
-    {
-        outcome.bThrown = true;
-        outcome.iNumber = e.GetExceptionNumber();
-        outcome.lPos = e.GetErrorPos();
-        outcome.strMessage = e.GetMessage();
-    }
+    OrvaneTest::CatchEngineError(outcome,
+                                 [&]
+                                 {
+                                     outcome.dValue = parser.Evaluate(expression);
+                                     outcome.strWarning =
+                                         parser.HasWarning() ? parser.GetWarningMsg() : std::string();
+                                     parser.GetIgnoredInput(outcome.lIgnoredPos, outcome.lIgnoredLength);
+                                 });
     return outcome;
 }
 
@@ -86,28 +78,16 @@ SOutcome WithoutEffects(COrvaneParser& parser, const std::string& expression)
 {
     SOutcome outcome;
     outcome.strWarning = "not set";
-    try
-    {
-        outcome.dValue = parser.EvaluateWithoutEffects(expression, outcome.strWarning, outcome.lIgnoredPos,
-                                                       outcome.lIgnoredLength);
-    }
-    catch (COrvaneParserException& e)
-    {
-        outcome.bThrown = true;
-        outcome.iNumber = e.GetExceptionNumber();
-        outcome.lPos = e.GetErrorPos();
-        outcome.strMessage = e.GetMessage();
+    OrvaneTest::CatchEngineError(outcome,
+                                 [&]
+                                 {
+                                     outcome.dValue = parser.EvaluateWithoutEffects(
+                                         expression, outcome.strWarning, outcome.lIgnoredPos,
+                                         outcome.lIgnoredLength);
+                                 });
+    if (outcome.bThrown)
         outcome.strWarning.clear(); // means nothing after an error
-    }
     return outcome;
-}
-
-std::string Repeat(const std::string& piece, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += piece;
-    return out;
 }
 
 // An engine with answers, a variable, a pending warning and ignored input.
