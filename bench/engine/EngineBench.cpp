@@ -143,10 +143,11 @@ void Corpus_Floor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
 }
 
-void Corpus_Evaluate(benchmark::State& state)
+// Evaluates the corpus once an iteration; every kPassesPerReset passes,
+// with the clock stopped, fTrim cuts the history back.
+template <typename Trim> void EvaluateCorpus(benchmark::State& state, COrvaneParser& parser, Trim fTrim)
 {
     const auto& lstCorpus = Corpus();
-    COrvaneParser parser = MakeEngine();
     int iPasses = 0;
     for (auto _ : state)
     {
@@ -155,12 +156,18 @@ void Corpus_Evaluate(benchmark::State& state)
         if (++iPasses == kPassesPerReset)
         {
             state.PauseTiming();
-            parser.ResetAnswersHistory();
+            fTrim();
             iPasses = 0;
             state.ResumeTiming();
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
+}
+
+void Corpus_Evaluate(benchmark::State& state)
+{
+    COrvaneParser parser = MakeEngine();
+    EvaluateCorpus(state, parser, [&parser] { parser.ResetAnswersHistory(); });
 }
 
 void Corpus_muparser(benchmark::State& state)
@@ -221,23 +228,9 @@ COrvaneParser MakeFullEngine(std::size_t nAnswers)
 
 void Preview_Evaluate(benchmark::State& state)
 {
-    const auto& lstCorpus = Corpus();
     const auto nAnswers = static_cast<std::size_t>(state.range(0));
     COrvaneParser parser = MakeFullEngine(nAnswers);
-    int iPasses = 0;
-    for (auto _ : state)
-    {
-        for (const std::string& str : lstCorpus)
-            benchmark::DoNotOptimize(parser.Evaluate(str));
-        if (++iPasses == kPassesPerReset)
-        {
-            state.PauseTiming();
-            parser.KeepNewestAnswers(nAnswers);
-            iPasses = 0;
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
+    EvaluateCorpus(state, parser, [&parser, nAnswers] { parser.KeepNewestAnswers(nAnswers); });
 }
 
 void Preview_WithoutEffects(benchmark::State& state)
