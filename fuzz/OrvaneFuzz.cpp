@@ -309,6 +309,15 @@ struct SOutcome
     long lPos = 0;
     std::string strMessage;
 
+    // The engine's error, as it was raised.
+    void SetError(COrvaneParserException& e)
+    {
+        bError = true;
+        iNumber = static_cast<int>(e.GetExceptionNumber());
+        lPos = e.GetErrorPos();
+        strMessage = e.GetMessage();
+    }
+
     std::string Describe() const
     {
         if (!bError)
@@ -347,10 +356,7 @@ SOutcome EvaluateLine(const std::string& line, COrvaneParser& parser)
         CheckError(line, e);
         if (parser.GetAnswersHistory().size() != nHistory)
             Fail(line, "failed evaluation changed the history");
-        outcome.bError = true;
-        outcome.iNumber = static_cast<int>(e.GetExceptionNumber());
-        outcome.lPos = e.GetErrorPos();
-        outcome.strMessage = e.GetMessage();
+        outcome.SetError(e);
     }
     catch (std::exception& e)
     {
@@ -430,10 +436,7 @@ SPreview PreviewLine(const std::string& line, COrvaneParser& parser)
     catch (COrvaneParserException& e)
     {
         CheckError(line, e);
-        preview.outcome.bError = true;
-        preview.outcome.iNumber = static_cast<int>(e.GetExceptionNumber());
-        preview.outcome.lPos = e.GetErrorPos();
-        preview.outcome.strMessage = e.GetMessage();
+        preview.outcome.SetError(e);
     }
     catch (std::exception& e)
     {
@@ -546,10 +549,7 @@ SOutcome EvaluateWithoutEffects(COrvaneParser& parser, const std::string& text, 
     }
     catch (COrvaneParserException& e)
     {
-        outcome.bError = true;
-        outcome.iNumber = static_cast<int>(e.GetExceptionNumber());
-        outcome.lPos = e.GetErrorPos();
-        outcome.strMessage = e.GetMessage();
+        outcome.SetError(e);
     }
     bIgnored = lLength != 0;
     return outcome;
