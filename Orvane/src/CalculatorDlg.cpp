@@ -8,7 +8,9 @@
 #include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
 
+#include <cmath>
 #include <deque>
+#include <vector>
 
 CString ValueText(double dValue)
 {
@@ -196,6 +198,8 @@ void CCalculatorDlg::OnCalculate()
     FillAnswersLists();
     FillVariablesLists();
     FillFunctionsList();
+    m_strCalculatedLine = m_pEditExpression->GetWindowTextUtf8();
+    RefreshPreview();
     m_pEditExpression->SetFocus();
 }
 
@@ -247,6 +251,7 @@ void CCalculatorDlg::OnEraseAnswers()
 {
     m_Parser.ResetAnswersHistory();
     FillAnswersLists();
+    RefreshPreview(); // the line's value may have changed with the engine's state
     m_pEditExpression->SetFocus();
 }
 
@@ -254,6 +259,7 @@ void CCalculatorDlg::OnEraseVariables()
 {
     m_Parser.ResetVariables();
     FillVariablesLists();
+    RefreshPreview(); // the line's value may have changed with the engine's state
     m_pEditExpression->SetFocus();
 }
 
@@ -261,6 +267,7 @@ void CCalculatorDlg::OnEraseFunctions()
 {
     m_Parser.ResetFunctions();
     FillFunctionsList();
+    RefreshPreview(); // the line's value may have changed with the engine's state
     m_pEditExpression->SetFocus();
 }
 
@@ -318,6 +325,10 @@ void CCalculatorDlg::OnDblclkListFunctions()
 
 void CCalculatorDlg::OnChangeExpression()
 {
+    // First: a change made below notifies again, and its preview is the one
+    // that stays.
+    RefreshPreview();
+
     // A text that the walk through the answers puts in the line was not
     // typed: it is left as it is. Every other change ends the walk.
     if (m_bRecalling)
@@ -362,6 +373,27 @@ void CCalculatorDlg::OnChangeExpression()
     default:
         break;
     }
+}
+
+// Beside the text of the line, "= " and its value as the result line would
+// show it, when the text gives a finite value without any warning and is not
+// the text the last Calculate took. The evaluation has no effects on the
+// engine: the answers, the variables and the last warning stay as they are.
+void CCalculatorDlg::RefreshPreview()
+{
+    const std::string strLine = m_pEditExpression->GetWindowTextUtf8();
+    std::vector<std::string> vecPreview;
+    std::string strDescription;
+    if (strLine != m_strCalculatedLine)
+    {
+        const OrvaneText::SOutcome outcome = OrvaneText::PreviewLine(m_Parser, OrvaneText::DecodeUtf8(strLine));
+        if (outcome.bValue && outcome.vecWarnings.empty() && !outcome.bIgnored && std::isfinite(outcome.dValue))
+        {
+            vecPreview.push_back("= " + outcome.strLine);
+            strDescription = "Preview: " + outcome.strLine;
+        }
+    }
+    m_pEditExpression->SetTrailingHint(vecPreview, strDescription);
 }
 
 BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)

@@ -86,6 +86,8 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
+    // The value of the line's text, shown after it while it is typed.
+    void RefreshPreview();
     void ShowRecalledText(const std::string& strText); // UTF-8
 
     // What the panels' lists show, read from m_Parser's containers.
@@ -101,6 +103,10 @@ private:
     int m_nRecalledAnswer = -1;
     std::string m_strRecallDraft; // UTF-8
     bool m_bRecalling = false;    // while the walk itself sets the line's text
+
+    // The line the last Calculate took (UTF-8): the result line shows its
+    // value, so the line shows no preview while it holds that text.
+    std::string m_strCalculatedLine;
 };
 
 #endif // ORVANE_CALCULATORDLG_H
