@@ -217,7 +217,8 @@ void CEdit::RaiseChange()
         FitTrailingHint();
 }
 
-void CEdit::SetTrailingHint(const std::vector<std::string>& vecAlternatives, const std::string& strDescription)
+void CEdit::SetTrailingHint(const std::vector<std::string>& vecAlternatives,
+                            const std::string& strDescription)
 {
     // The same text may get another hint (the engine's state changed).
     if (m_nShownHint >= 0)
@@ -256,7 +257,8 @@ void CEdit::FitTrailingHint()
     {
         const QFontMetricsF metrics(font());
         // Right of the text: the caret, a blank, then the hint.
-        const qreal dRoom = TextLineRect().width() - style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this) -
+        const qreal dRoom = TextLineRect().width() -
+                            style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this) -
                             metrics.horizontalAdvance(QLatin1Char(' '));
         // A long text is measured in full only when its start leaves room:
         // the cost of a key in a long line stays that of the line itself.
@@ -306,7 +308,8 @@ void CEdit::resizeEvent(QResizeEvent* pEvent)
 void CEdit::changeEvent(QEvent* pEvent)
 {
     QLineEdit::changeEvent(pEvent);
-    if (!m_lstHints.isEmpty() && (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange))
+    if (!m_lstHints.isEmpty() &&
+        (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange))
         FitTrailingHint();
 }
 

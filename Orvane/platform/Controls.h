@@ -92,7 +92,7 @@ private:
 
     QStringList m_lstHints;
     QString m_strHintDescription;
-    int m_nShownHint = -1;      // index into m_lstHints
+    int m_nShownHint = -1;       // index into m_lstHints
     bool m_bHintDropped = false; // by a change of the text, until EN_CHANGE is handled
 };
 

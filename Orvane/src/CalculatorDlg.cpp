@@ -386,8 +386,14 @@ void CCalculatorDlg::RefreshPreview()
     std::string strDescription;
     if (strLine != m_strCalculatedLine)
     {
-        const OrvaneText::SOutcome outcome = OrvaneText::PreviewLine(m_Parser, OrvaneText::DecodeUtf8(strLine));
-        if (outcome.bValue && outcome.vecWarnings.empty() && !outcome.bIgnored && std::isfinite(outcome.dValue))
+        const OrvaneText::SOutcome outcome =
+            OrvaneText::PreviewLine(m_Parser, OrvaneText::DecodeUtf8(strLine));
+        // The engine restores its variables from a copy after an expression
+        // that may assign: the same names and values in other nodes.
+        m_VariableNames.Rewind();
+        m_VariableValues.Rewind();
+        if (outcome.bValue && outcome.vecWarnings.empty() && !outcome.bIgnored &&
+            std::isfinite(outcome.dValue))
         {
             vecPreview.push_back("= " + outcome.strLine);
             strDescription = "Preview: " + outcome.strLine;
