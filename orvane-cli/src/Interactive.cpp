@@ -5,6 +5,7 @@
 #include "Streams.h"
 
 #include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneText/Blanks.h>
 #include <OrvaneText/Catalog.h>
 #include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
@@ -78,7 +79,7 @@ constexpr int kPromptColumns = 2;
 
 bool IsBlank(char c)
 {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return OrvaneText::IsEngineBlank(c);
 }
 
 std::string_view Trim(std::string_view str)
