@@ -8,6 +8,7 @@
 #include "Resource.h"
 
 #include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneText/ResultText.h>
 
 #include <string>
 
@@ -86,9 +87,11 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
-    // The value of the line's text, shown after it while it is typed.
+    // The value of the line's text, shown after it while it is typed, and
+    // the engine's reading of it.
     void RefreshPreview();
-    void ShowRecalledText(const std::string& strText); // UTF-8
+    void ShowPreview(const OrvaneText::SOutcome& outcome, const std::string& strLine); // UTF-8
+    void ShowRecalledText(const std::string& strText);                                 // UTF-8
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
