@@ -115,10 +115,30 @@ public:
         m_lIgnoredPos = m_lSavedIgnoredPos;
         m_lIgnoredLength = m_lSavedIgnoredLength;
         if (m_pVariables != nullptr)
-            m_pVariables->swap(m_mapSavedVariables);
+            RestoreVariables();
     }
 
 private:
+    // In place: the variables that were there keep their entries, so that a
+    // caller's iterators and references into the map stay valid. An
+    // evaluation only adds or changes variables, so the saved names are all
+    // there, in the same order.
+    void RestoreVariables() noexcept
+    {
+        auto itSaved = m_mapSavedVariables.cbegin();
+        for (auto it = m_pVariables->begin(); it != m_pVariables->end();)
+        {
+            if (itSaved != m_mapSavedVariables.cend() && itSaved->first == it->first)
+            {
+                it->second = itSaved->second;
+                ++it;
+                ++itSaved;
+            }
+            else
+                it = m_pVariables->erase(it); // assigned for the first time
+        }
+    }
+
     std::string& m_strExpression;
     std::string& m_strWarningMsg;
     bool& m_bWarning;
@@ -141,8 +161,8 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
     // Only an assignment changes a variable, and it needs an '='; the
     // variables are copied for such an expression only.
     const bool bMayAssign = expression.find('=') != std::string::npos;
-    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
-                                    bMayAssign ? &m_mapVariables : nullptr);
+    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos,
+                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr);
     double dValue;
     if (pReading == nullptr)
         dValue = EvaluateText(expression, SEvaluation{});
