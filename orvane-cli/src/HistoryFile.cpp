@@ -13,6 +13,10 @@
 namespace
 {
 
+// More than any history holds: a file that grows while it is read is read
+// no further.
+constexpr std::size_t kMaxBytes = 64 * 1024 * 1024;
+
 // Creates the folders of the default path that are missing, for the user alone.
 void MakeFolders(const std::string& strPath)
 {
@@ -75,17 +79,26 @@ std::vector<std::string> CHistoryFile::Load()
     std::vector<std::string> vecLines;
     if (m_strPath.empty())
         return vecLines;
-    const int fd = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a named pipe; a device (/dev/null, say) has no lines to read.
+    const int fd = ::open(m_strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         if (errno != ENOENT)
             Fail("read", errno);
         return vecLines;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        if (S_ISDIR(st.st_mode))
+            Fail("read", EISDIR);
+        ::close(fd);
+        return vecLines;
+    }
     ::flock(fd, LOCK_SH);
     std::string strData;
     char buffer[65536];
-    for (;;)
+    while (strData.size() < kMaxBytes)
     {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -131,7 +144,6 @@ std::vector<std::string> CHistoryFile::Load()
             const int fdCopy = ::open(strCopy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             // Lines appended since the read above stay too.
             std::string strLater;
-            struct stat st;
             if (::fstat(fdLock, &st) == 0 && static_cast<std::size_t>(st.st_size) > strData.size())
             {
                 strLater.resize(static_cast<std::size_t>(st.st_size) - strData.size());

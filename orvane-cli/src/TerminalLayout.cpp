@@ -89,21 +89,31 @@ int TerminalColumns(int fd)
 
 std::vector<std::string> ColumnRows(const std::vector<std::string>& vecWords, int nColumns)
 {
-    std::vector<std::string> vecRows;
-    if (vecWords.empty())
-        return vecRows;
-    std::size_t nWidest = 0;
-    for (const std::string& strWord : vecWords)
-        nWidest = std::max(nWidest, strWord.size());
-    const std::size_t nFit = (static_cast<std::size_t>(std::max(nColumns, 1)) + 2) / (nWidest + 2);
-    const std::size_t nRows =
-        (vecWords.size() + std::max<std::size_t>(nFit, 1) - 1) / std::max<std::size_t>(nFit, 1);
-    vecRows.resize(nRows);
-    for (std::size_t i = 0; i < vecWords.size(); ++i)
+    // The fewest rows whose columns fit; one word a row when none do.
+    const std::size_t nWords = vecWords.size();
+    std::size_t nRows = std::max<std::size_t>(nWords, 1);
+    std::vector<std::size_t> vecWidths;
+    for (std::size_t nTry = 1; nTry <= nWords; ++nTry)
+    {
+        std::vector<std::size_t> vecTry((nWords + nTry - 1) / nTry, 0);
+        for (std::size_t i = 0; i < nWords; ++i)
+            vecTry[i / nTry] = std::max(vecTry[i / nTry], vecWords[i].size());
+        std::size_t nTotal = 2 * (vecTry.size() - 1);
+        for (const std::size_t nWidth : vecTry)
+            nTotal += nWidth;
+        if (nTotal <= static_cast<std::size_t>(std::max(nColumns, 1)) || nTry == nWords)
+        {
+            nRows = nTry;
+            vecWidths = vecTry;
+            break;
+        }
+    }
+    std::vector<std::string> vecRows(nWords == 0 ? 0 : nRows);
+    for (std::size_t i = 0; i < nWords; ++i)
     {
         std::string& strRow = vecRows[i % nRows];
-        if (!strRow.empty())
-            strRow += std::string(nWidest + 2 - vecWords[i - nRows].size(), ' ');
+        if (i >= nRows)
+            strRow += std::string(vecWidths[i / nRows - 1] + 2 - vecWords[i - nRows].size(), ' ');
         strRow += vecWords[i];
     }
     return vecRows;

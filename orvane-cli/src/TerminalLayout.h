@@ -45,8 +45,9 @@ private:
 int TerminalColumns(int fd);
 
 // Words laid out in columns, down then across as ls does, each column as
-// wide as its widest word, two blanks between columns, as many columns as
-// fit in nColumns; a word is never split. The rows without their line ends.
+// wide as its widest word, two blanks between columns, in as few rows as fit
+// nColumns; a word is never split. The rows without their line ends. The
+// words are ASCII, a cell each.
 std::vector<std::string> ColumnRows(const std::vector<std::string>& vecWords, int nColumns);
 
 #endif // ORVANECLI_TERMINALLAYOUT_H
