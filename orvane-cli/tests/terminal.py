@@ -165,20 +165,32 @@ class Screen:
 class Terminal:
     """orvane-cli (or a shell) on a pseudo-terminal of the given size."""
 
-    def __init__(self, argv, env, columns=200, rows=50):
+    def __init__(self, argv, env, columns=200, rows=50, cwd=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
+                if cwd:
+                    os.chdir(cwd)
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
         self.screen = Screen(rows, columns)
         self.seen = b""
+        self.on_output = None  # called with every piece of output
         self.status = None
 
     def send(self, data):
-        os.write(self.fd, data)
+        """Writes the keys, reading the output meanwhile: a program that
+        cannot write stops reading."""
+        while data:
+            readable, writable, _ = select.select([self.fd], [self.fd], [], PATIENCE)
+            if not readable and not writable:
+                raise AssertionError("the terminal takes no more keys; got %r" % self.seen[-3000:])
+            if readable:
+                self.read_more(time.monotonic() + PATIENCE, "output")
+            if writable:
+                data = data[os.write(self.fd, data[:1024]):]
 
     def read_more(self, deadline, waiting_for):
         remaining = deadline - time.monotonic()
@@ -195,6 +207,8 @@ class Terminal:
                                      % (waiting_for, self.seen[-3000:]))
             self.seen += chunk
             self.screen.feed(chunk)
+            if self.on_output:
+                self.on_output(chunk)
 
     def read_until(self, pattern, timeout=PATIENCE):
         """Reads until the output since the last match matches; returns the match."""

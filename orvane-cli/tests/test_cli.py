@@ -20,6 +20,7 @@ import time
 import unicodedata
 import unittest
 
+import monkey
 from terminal import Terminal
 
 CLI = os.environ.get("ORVANE_CLI", "orvane-cli")
@@ -804,6 +805,30 @@ class Interactive(unittest.TestCase):
         self.assertEqual(t.wait(), 0)
         status, out, _ = run(data=b":quit\n")
         self.assertEqual((status, lines(out)), (1, ["Syntax error 1001 : Unexpected character ':'"]))
+
+
+class Monkey(unittest.TestCase):
+    """The seeded terminal monkey (monkey.py), briefly; the long run is
+    monkey.py --seeds 1-8 --seconds 600."""
+
+    # Seeds with which the monkey found faults in earlier builds, replayed
+    # with the same keys (seed, actions, with Ctrl+C and Ctrl+Z): libedit's
+    # SIGWINCH handler redrawing inside the signal handler gave
+    # AddressSanitizer reports (seeds 2, 3, 5, 6) and a hung session (4).
+    REGRESSIONS = [(2, 300, False), (3, 300, False), (4, 300, False), (5, 300, False), (6, 300, False)]
+
+    def test_random_keys_never_crash_the_session(self):
+        for seed in (11, 12):
+            with self.subTest(seed=seed):
+                actions, fault = monkey.run_seed(seed, actions=400)
+                self.assertIsNone(fault)
+                self.assertGreaterEqual(actions, 400)
+
+    def test_the_seeds_that_failed_before_hold(self):
+        for seed, count, keys_that_stop in self.REGRESSIONS:
+            with self.subTest(seed=seed):
+                actions, fault = monkey.run_seed(seed, actions=count, keys_that_stop=keys_that_stop)
+                self.assertIsNone(fault)
 
 
 class FrontEndTable(unittest.TestCase):
