@@ -301,6 +301,7 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
     {
         m_bRawKnown = true;
         ::tcgetattr(STDIN_FILENO, &m_raw);
+        TakeSize();
         g_editor.pfnSet(m_pEditLine, EL_REFRESH);
     }
     for (;;)
@@ -427,9 +428,21 @@ void CInteractiveSession::Resize()
         std::fprintf(stdout, "\r\x1b[%dA\x1b[J", nUp);
     else
         std::fputs("\r\x1b[J", stdout);
-    g_editor.pfnResize(m_pEditLine);
+    TakeSize();
     m_nColumns = nColumns;
     g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+}
+
+void CInteractiveSession::TakeSize()
+{
+    // The width of the terminal, and rows enough for any line: when a line
+    // is taller than the window libedit emulates scrolling in its display,
+    // and its quick redraw after a key typed at the end of the line then
+    // writes beyond its rows (a crash found by the terminal monkey after
+    // the window had been made low while a long line was edited). The
+    // terminal scrolls by itself instead.
+    g_editor.pfnResize(m_pEditLine);
+    g_editor.pfnSet(m_pEditLine, EL_SETTC, "li", "2000", nullptr);
 }
 
 void CInteractiveSession::Suspend()
@@ -451,7 +464,7 @@ void CInteractiveSession::Suspend()
     g_bStopAsked = 0;
     // The width may have changed meanwhile.
     g_bResized = 0;
-    g_editor.pfnResize(m_pEditLine);
+    TakeSize();
     m_nColumns = TerminalColumns(STDOUT_FILENO);
 }
 
@@ -600,11 +613,7 @@ bool CInteractiveSession::Run()
         m_bInterrupted = false;
         m_bRawKnown = false;
         m_pending = EPending::None;
-        if (g_bResized)
-        {
-            g_bResized = 0;
-            g_editor.pfnResize(pEditLine);
-        }
+        g_bResized = 0;
         m_nColumns = TerminalColumns(STDOUT_FILENO);
         const char* pszLine = g_editor.pfnGets(pEditLine, &nCount);
         if (m_bInterrupted)
@@ -614,7 +623,9 @@ bool CInteractiveSession::Run()
             std::fputc('\n', stdout);
             break;
         }
-        std::string_view strLine(pszLine, static_cast<std::size_t>(nCount));
+        // The count el_gets gives may exceed the bytes of the line (it adds
+        // up an estimate for each character): the line is the text up to its NUL.
+        std::string_view strLine(pszLine, std::strlen(pszLine));
         if (!strLine.empty() && strLine.back() == '\n')
             strLine.remove_suffix(1);
         const std::string_view strTrimmed = Trim(strLine);

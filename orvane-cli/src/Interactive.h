@@ -60,6 +60,7 @@ private:
     void RestoreCursorAndRedraw();
     void HandleSignals();
     void Resize();
+    void TakeSize();
     void Suspend();
 
     void Evaluate(std::string_view strLine);

@@ -163,7 +163,14 @@ class Monkey:
             name = rng.choice(sorted(KEYS))
             self.note(name)
             self.term.send(KEYS[name] * rng.randint(1, 4))
-            self.maybe_sync()
+            if name == "^R":
+                # A few characters searched for, then Ctrl+G (the sync)
+                # ends the search: a long paste searched character by
+                # character would take minutes.
+                self.term.send(random_text(rng, rng.randint(0, 3)))
+                self.sync()
+            else:
+                self.maybe_sync()
         elif choice < 0.78:
             self.note("enter")
             self.sync()  # nothing of the keys before is in the way of the prompt
