@@ -137,6 +137,13 @@ class Monkey:
         self.check()
         return match
 
+    def wait_prompt(self):
+        try:
+            self.term.prompt()
+        except AssertionError as error:
+            raise Fault((self.report + ": " if self.report else "") + str(error)[:3000])
+        self.check()
+
     def note(self, name):
         self.actions += 1
         if self.log:
@@ -177,7 +184,7 @@ class Monkey:
             self.term.seen = b""
             self.term.send(b"\r")
             self.wait_for(rb"\r\n")
-            self.wait_for(rb"> ")
+            self.wait_prompt()
         elif choice < 0.86:
             self.note("resize")
             self.rows, self.columns = rng.randint(5, 60), rng.randint(10, 220)
@@ -193,7 +200,7 @@ class Monkey:
             self.term.seen = b""
             self.term.send(b"\x03")
             self.wait_for(rb"\^C\r\n")
-            self.wait_for(rb"> ")
+            self.wait_prompt()
         elif choice < 0.95:
             self.note("^Z fg")
             self.sync()
@@ -223,10 +230,10 @@ class Monkey:
         self.sync()
         self.term.send(b"\x03")
         self.wait_for(rb"\^C\r\n")
-        self.wait_for(rb"> ")
+        self.wait_prompt()
         self.term.send(b"6*7\r")
         self.wait_for(rb"6\*7\r\n42\.\r\n")
-        self.wait_for(rb"> ")
+        self.wait_prompt()
         self.term.send(b"\x04")
         self.wait_for(rb"\$ ")
         self.term.send(b"echo status=$?\r")

@@ -255,7 +255,15 @@ class Terminal:
             self.read_until(echo)
 
     def prompt(self):
-        self.read_until(rb"> ")
+        """Waits for the prompt, which orvane-cli draws only once its editor
+        has the terminal: text that looks like it (a row of the line printed
+        again above a caret) while the terminal is still in its line mode
+        is passed over."""
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            self.read_until(rb"> ", timeout=max(deadline - time.monotonic(), 0))
+            if not termios.tcgetattr(self.fd)[3] & termios.ICANON:
+                return
 
     def enter(self, *expected):
         """Ends the line; waits for the lines that follow it, then the prompt."""

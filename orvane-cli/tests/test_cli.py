@@ -811,11 +811,15 @@ class Monkey(unittest.TestCase):
     """The seeded terminal monkey (monkey.py), briefly; the long run is
     monkey.py --seeds 1-8 --seconds 600."""
 
-    # Seeds with which the monkey found faults in earlier builds, replayed
-    # with the same keys (seed, actions, with Ctrl+C and Ctrl+Z): libedit's
-    # SIGWINCH handler redrawing inside the signal handler gave
-    # AddressSanitizer reports (seeds 2, 3, 5, 6) and a hung session (4).
-    REGRESSIONS = [(2, 300, False), (3, 300, False), (4, 300, False), (5, 300, False), (6, 300, False)]
+    # Every seed with which the monkey ever found a fault, replayed with the
+    # same keys (seed, actions, with Ctrl+C and Ctrl+Z or without):
+    # 1 to 6 crashed the build in which libedit resized inside its SIGWINCH
+    # handler (AddressSanitizer: SEGV in el_wgets); 4 and 10 made libedit's
+    # display overrun its rows after the window was made low, and 10 made
+    # el_gets count more bytes than the line has; 7 and 16 caught the
+    # monkey itself typing before the prompt and searching a long paste.
+    REGRESSIONS = [(1, 400, False), (2, 1800, False), (3, 450, False), (4, 250, False), (5, 750, False),
+                   (6, 900, False), (7, 1400, True), (10, 1250, False), (16, 1250, False)]
 
     def test_random_keys_never_crash_the_session(self):
         for seed in (11, 12):
