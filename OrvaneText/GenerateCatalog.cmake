@@ -10,7 +10,7 @@ string(REPLACE "|" ";" TEMPLATES "${TEMPLATES}")
 file(READ "${STRINGS}" strings_json)
 
 set(out "// Generated from the window's catalog resources by GenerateCatalog.cmake; do not edit.\n")
-string(APPEND out "#include <OrvaneText/CatalogData.h>\n\nnamespace OrvaneText\n{\n")
+string(APPEND out "#include \"CatalogData.h\"\n\nnamespace OrvaneText\n{\n")
 string(APPEND out "const std::vector<SCatalogTable>& CatalogTables()\n{\n")
 string(APPEND out "    static const std::vector<SCatalogTable> s_vecTables = {\n")
 

@@ -11,10 +11,13 @@
 //   #variables  ResetVariables
 //   #functions  ResetFunctions
 //   #members    ResetParserMembers with the rest of the line
+//   #keep N     KeepNewestAnswers(N)
 //
 // Every error must be one of the engine's own classes, with a known number,
 // its own message and a position inside the line; the engine's state must
-// stay consistent. Lines of up to kOracleLength bytes are also evaluated by a
+// stay consistent. Before each Evaluate the line is also evaluated without
+// effects: that must leave everything a caller sees as it was and report
+// what the Evaluate then reports. Lines of up to kOracleLength bytes are also evaluated by a
 // plain reference evaluator (ReferenceEngine.h), and both must agree on the
 // value or the error, on the input a successful evaluation ignored and on the
 // state left behind. Anything else aborts, and
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,25 +100,44 @@ const char* FixedMessage(int iNumber)
 {
     switch (iNumber)
     {
-    case 1002: return "Period character unexpected ('.')";
-    case 1003: return "')' expected";
-    case 1004: return "Mathematic expression expected";
-    case 2001: return "Division by 0";
-    case 2002: return "'n' must be positive";
-    case 2003: return "'p' must be positive";
-    case 2004: return "'p' must be smaller than 'n'";
-    case 2005: return "A factorial is defined for positive integers";
-    case 2006: return "Parameter out of range";
-    case 2007: return "Parameter must be positive";
-    case 2008: return "Parameter must be an integer";
-    case 4001: return "Too few parameters. ',' expected";
-    case 4002: return "Too many parameters. ')' expected";
-    case 5002: return "Cannot assign a literal";
-    case 6001: return "The answer requested was not found";
-    case 6002: return "Parameter must be positive";
-    case 6003: return "Parameter must be an integer";
-    case 9002: return "Expression too deeply nested";
-    default: return nullptr;
+    case 1002:
+        return "Period character unexpected ('.')";
+    case 1003:
+        return "')' expected";
+    case 1004:
+        return "Mathematic expression expected";
+    case 2001:
+        return "Division by 0";
+    case 2002:
+        return "'n' must be positive";
+    case 2003:
+        return "'p' must be positive";
+    case 2004:
+        return "'p' must be smaller than 'n'";
+    case 2005:
+        return "A factorial is defined for positive integers";
+    case 2006:
+        return "Parameter out of range";
+    case 2007:
+        return "Parameter must be positive";
+    case 2008:
+        return "Parameter must be an integer";
+    case 4001:
+        return "Too few parameters. ',' expected";
+    case 4002:
+        return "Too many parameters. ')' expected";
+    case 5002:
+        return "Cannot assign a literal";
+    case 6001:
+        return "The answer requested was not found";
+    case 6002:
+        return "Parameter must be positive";
+    case 6003:
+        return "Parameter must be an integer";
+    case 9002:
+        return "Expression too deeply nested";
+    default:
+        return nullptr;
     }
 }
 
@@ -123,13 +146,20 @@ const char* NamePrefix(int iNumber)
 {
     switch (iNumber)
     {
-    case 3001: return "Unknown function called ('";
-    case 3002: return "Implicit multiplication not supported ('";
-    case 3003: return "Illegal use of function name ('";
-    case 5001: return "Cannot assign a constant ('";
-    case 5003: return "Undefined variable '";
-    case 9001: return "Warning: Function not supported yet ('";
-    default: return nullptr;
+    case 3001:
+        return "Unknown function called ('";
+    case 3002:
+        return "Implicit multiplication not supported ('";
+    case 3003:
+        return "Illegal use of function name ('";
+    case 5001:
+        return "Cannot assign a constant ('";
+    case 5003:
+        return "Undefined variable '";
+    case 9001:
+        return "Warning: Function not supported yet ('";
+    default:
+        return nullptr;
     }
 }
 
@@ -138,7 +168,8 @@ void CheckError(const std::string& line, COrvaneParserException& e)
     const int iNumber = static_cast<int>(e.GetExceptionNumber());
     const long lPos = e.GetErrorPos();
     const std::string strMessage = e.GetMessage();
-    const std::string strDetail = "error " + std::to_string(iNumber) + " at " + std::to_string(lPos) + ": " + strMessage;
+    const std::string strDetail =
+        "error " + std::to_string(iNumber) + " at " + std::to_string(lPos) + ": " + strMessage;
 
     const int iFamily = iNumber / 1000;
     if (iFamily < 1 || iFamily > 9 || iFamily == 7 || iFamily == 8)
@@ -150,13 +181,27 @@ void CheckError(const std::string& line, COrvaneParserException& e)
     bool bFamilyOk = false;
     switch (iFamily)
     {
-    case 1: bFamilyOk = dynamic_cast<CSyntaxException*>(&e) != nullptr; break;
-    case 2: bFamilyOk = dynamic_cast<CMathematicException*>(&e) != nullptr; break;
-    case 3: bFamilyOk = dynamic_cast<CFunctionException*>(&e) != nullptr; break;
-    case 4: bFamilyOk = dynamic_cast<CParameterException*>(&e) != nullptr; break;
-    case 5: bFamilyOk = dynamic_cast<CVariableException*>(&e) != nullptr; break;
-    case 6: bFamilyOk = dynamic_cast<CDomainException*>(&e) != nullptr; break;
-    case 9: bFamilyOk = dynamic_cast<CParserException*>(&e) != nullptr; break;
+    case 1:
+        bFamilyOk = dynamic_cast<CSyntaxException*>(&e) != nullptr;
+        break;
+    case 2:
+        bFamilyOk = dynamic_cast<CMathematicException*>(&e) != nullptr;
+        break;
+    case 3:
+        bFamilyOk = dynamic_cast<CFunctionException*>(&e) != nullptr;
+        break;
+    case 4:
+        bFamilyOk = dynamic_cast<CParameterException*>(&e) != nullptr;
+        break;
+    case 5:
+        bFamilyOk = dynamic_cast<CVariableException*>(&e) != nullptr;
+        break;
+    case 6:
+        bFamilyOk = dynamic_cast<CDomainException*>(&e) != nullptr;
+        break;
+    case 9:
+        bFamilyOk = dynamic_cast<CParserException*>(&e) != nullptr;
+        break;
     }
     if (!bFamilyOk)
         Fail(line, "error of the wrong family", strDetail);
@@ -190,7 +235,8 @@ void CheckError(const std::string& line, COrvaneParserException& e)
         if (message.size() <= prefix.size() + suffix.size() || !message.starts_with(prefix) ||
             !message.ends_with(suffix))
             Fail(line, "wrong message", strDetail);
-        const std::string_view name = message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
+        const std::string_view name =
+            message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
         if (iNumber == 9001)
         {
             if (name != "sum" && name != "product")
@@ -317,6 +363,112 @@ SOutcome EvaluateLine(const std::string& line, COrvaneParser& parser)
     return outcome;
 }
 
+// ---- The evaluation without effects
+
+// What a caller can see of an engine. Of the history, only the length and
+// the newest answer: nothing but a successful Evaluate adds to it.
+struct SVisibleState
+{
+    std::size_t nHistory = 0;
+    std::string strNewest;
+    double dNewest = 0;
+    std::map<std::string, double> mapVariables;
+    bool bWarning = false;
+    std::string strWarning;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+
+    explicit SVisibleState(COrvaneParser& parser)
+        : nHistory(parser.GetAnswersHistory().size()), mapVariables(parser.GetVariables()),
+          bWarning(parser.HasWarning()), strWarning(parser.GetWarningMsg())
+    {
+        if (nHistory != 0)
+        {
+            strNewest = parser.GetAnswersHistory().front().strExpression;
+            dNewest = parser.GetAnswersHistory().front().dValue;
+        }
+        parser.GetIgnoredInput(lIgnoredPos, lIgnoredLength);
+    }
+
+    bool operator==(const SVisibleState& other) const
+    {
+        if (mapVariables.size() != other.mapVariables.size())
+            return false;
+        for (auto itA = mapVariables.begin(), itB = other.mapVariables.begin(); itA != mapVariables.end();
+             ++itA, ++itB)
+        {
+            if (itA->first != itB->first || !SameBits(itA->second, itB->second))
+                return false;
+        }
+        return nHistory == other.nHistory && strNewest == other.strNewest &&
+               SameBits(dNewest, other.dNewest) && bWarning == other.bWarning &&
+               strWarning == other.strWarning && lIgnoredPos == other.lIgnoredPos &&
+               lIgnoredLength == other.lIgnoredLength;
+    }
+};
+
+struct SPreview
+{
+    SOutcome outcome;
+    std::string strWarning;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+};
+
+// Evaluates the line without effects, before Evaluate does, and checks that
+// nothing a caller can see has changed.
+SPreview PreviewLine(const std::string& line, COrvaneParser& parser)
+{
+    const SVisibleState before(parser);
+    SPreview preview;
+    try
+    {
+        preview.outcome.dValue = parser.EvaluateWithoutEffects(line, preview.strWarning, preview.lIgnoredPos,
+                                                               preview.lIgnoredLength);
+    }
+    catch (COrvaneParserException& e)
+    {
+        CheckError(line, e);
+        preview.outcome.bError = true;
+        preview.outcome.iNumber = static_cast<int>(e.GetExceptionNumber());
+        preview.outcome.lPos = e.GetErrorPos();
+        preview.outcome.strMessage = e.GetMessage();
+    }
+    catch (std::exception& e)
+    {
+        Fail(line, "standard exception escaped the evaluation without effects:", e.what());
+    }
+    catch (...)
+    {
+        Fail(line, "unknown exception escaped the evaluation without effects");
+    }
+    if (!(SVisibleState(parser) == before))
+        Fail(line, "the evaluation without effects changed the engine's state");
+    return preview;
+}
+
+// The preview must have given what the Evaluate that followed gave: the same
+// value or error, warning and ignored input.
+void ComparePreviewWithEvaluate(const std::string& line, const SPreview& preview, const SOutcome& outcome,
+                                COrvaneParser& parser)
+{
+    if (!(preview.outcome == outcome))
+        Fail(line, "evaluation without effects and Evaluate differ:",
+             preview.outcome.Describe() + ", Evaluate " + outcome.Describe());
+    if (outcome.bError)
+        return;
+    const std::string strWarning = parser.HasWarning() ? parser.GetWarningMsg() : std::string();
+    long lPos = -1, lLength = -1;
+    parser.GetIgnoredInput(lPos, lLength);
+    if (preview.strWarning != strWarning || preview.lIgnoredPos != lPos || preview.lIgnoredLength != lLength)
+        Fail(line, "evaluation without effects and Evaluate differ in the warning or the ignored input:",
+             "'" + preview.strWarning + "' " + std::to_string(preview.lIgnoredPos) + "+" +
+                 std::to_string(preview.lIgnoredLength) + ", Evaluate '" + strWarning + "' " +
+                 std::to_string(lPos) + "+" + std::to_string(lLength));
+}
+
+// ---- The reference evaluator
+
 // Runs the reference on the same line and compares; after a line too long
 // for it, takes over the engine's variables and answers instead.
 void CompareWithReference(const std::string& line, const SOutcome& engine, COrvaneParser& parser,
@@ -425,9 +577,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             if (parser->HasWarning() || !parser->GetWarningMsg().empty())
                 Fail(line, "warning not cleared");
         }
+        else if (line.starts_with("#keep"))
+        {
+            const std::size_t nKept = std::strtoul(line.c_str() + 5, nullptr, 10);
+            parser->KeepNewestAnswers(nKept);
+            reference->KeepNewestAnswers(nKept);
+            if (parser->GetAnswersHistory().size() > nKept)
+                Fail(line, "answers beyond the count kept");
+        }
         else
         {
+            const SPreview preview = PreviewLine(line, *parser);
             const SOutcome outcome = EvaluateLine(line, *parser);
+            ComparePreviewWithEvaluate(line, preview, outcome, *parser);
             CompareWithReference(line, outcome, *parser, *reference);
             continue;
         }

@@ -1,6 +1,6 @@
 // A second, deliberately plain evaluator of the expression language, used by
 // the fuzzer as an oracle: the rules written as directly as they are stated,
-// every level a recursive function, every chain grouped by recursion, every
+// every level a recursive function, right-grouping chains by recursion, every
 // test in its stated order. It keeps its own variables, answers and warning.
 // The fuzzer runs it beside the engine on short lines and compares value,
 // error number, message, position and the state left behind.
@@ -12,12 +12,16 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <locale.h>
 #include <map>
 #include <string>
+#include <vector>
 
 class CReferenceEngine
 {
@@ -38,6 +42,11 @@ public:
         m_mapVariables["pi"] = kPi;
     }
     void ResetAnswers() { m_dqAnswers.clear(); }
+    void KeepNewestAnswers(std::size_t nAnswers)
+    {
+        while (m_dqAnswers.size() > nAnswers)
+            m_dqAnswers.pop_back();
+    }
     void SetState(const std::map<std::string, double>& mapVariables, const std::deque<double>& dqAnswers)
     {
         m_mapVariables = mapVariables;
@@ -92,7 +101,10 @@ private:
     static bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool IsWhole(double x) { return x == std::floor(x); }
 
-    [[noreturn]] void Fail(int iNumber, const std::string& message) { throw SError{iNumber, m_lIndex, message}; }
+    [[noreturn]] void Fail(int iNumber, const std::string& message)
+    {
+        throw SError{iNumber, m_lIndex, message};
+    }
     [[noreturn]] void Fail(int iNumber)
     {
         static const std::map<int, std::string> mapMessages = {
@@ -121,12 +133,24 @@ private:
         const char* pszPrefix = "";
         switch (iNumber)
         {
-        case 3001: pszPrefix = "Unknown function called ('"; break;
-        case 3002: pszPrefix = "Implicit multiplication not supported ('"; break;
-        case 3003: pszPrefix = "Illegal use of function name ('"; break;
-        case 5001: pszPrefix = "Cannot assign a constant ('"; break;
-        case 5003: pszPrefix = "Undefined variable '"; break;
-        case 9001: pszPrefix = "Warning: Function not supported yet ('"; break;
+        case 3001:
+            pszPrefix = "Unknown function called ('";
+            break;
+        case 3002:
+            pszPrefix = "Implicit multiplication not supported ('";
+            break;
+        case 3003:
+            pszPrefix = "Illegal use of function name ('";
+            break;
+        case 5001:
+            pszPrefix = "Cannot assign a constant ('";
+            break;
+        case 5003:
+            pszPrefix = "Undefined variable '";
+            break;
+        case 9001:
+            pszPrefix = "Warning: Function not supported yet ('";
+            break;
         }
         Fail(iNumber, pszPrefix + name + (iNumber == 5003 ? "'" : "')"));
     }
@@ -172,10 +196,21 @@ private:
             m_bEnd = true;
         switch (c)
         {
-        case '!': case '%': case '(': case ')': case '*': case '+':
-        case ',': case '-': case '/': case '=': case '^': case 0xB0:
+        case '!':
+        case '%':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case '-':
+        case '/':
+        case '=':
+        case '^':
+        case 0xB0:
             return m_iTok = static_cast<signed char>(c);
-        case ';': case '\0':
+        case ';':
+        case '\0':
             return m_iTok = kEnd;
         }
         if (IsDigit(c) || c == '.')
@@ -246,6 +281,7 @@ private:
         }
     }
 
+    // Products and quotients group from the left: each right operand is one power.
     double Level2()
     {
         double x = Level3();
@@ -253,12 +289,12 @@ private:
         {
             if (m_iTok == '*')
             {
-                const double y = Level2();
-                x = y * x;
+                const double y = Level3();
+                x = x * y;
             }
             else if (m_iTok == '/')
             {
-                const double d = Level2();
+                const double d = Level3();
                 if (d == 0)
                     Fail(2001);
                 x = x / d;
@@ -295,27 +331,37 @@ private:
     double Level5()
     {
         double x = Primary();
+        bool bInFirstRun = false; // the numbers passed over just before are the noted ones
         for (;;)
         {
             if (m_iTok == kDegree)
             {
                 GetToken();
+                bInFirstRun = false;
                 x = x * kPi * 0.005555555555555556;
             }
             else if (m_iTok == kNumber)
             {
                 // The primary's own literal is still the current token; any
                 // other number here follows a complete operand and is unused.
-                if (m_lTokenStart != m_lLiteralStart && m_lIgnoredLength == 0)
+                // The first numbers passed over one after another are noted
+                // as one piece, from the first to the end of the last.
+                if (m_lTokenStart != m_lLiteralStart)
                 {
-                    m_lIgnoredPos = m_lTokenStart;
-                    m_lIgnoredLength = m_lIndex - m_lTokenStart;
+                    if (m_lIgnoredLength == 0)
+                    {
+                        m_lIgnoredPos = m_lTokenStart;
+                        bInFirstRun = true;
+                    }
+                    if (bInFirstRun)
+                        m_lIgnoredLength = m_lIndex - m_lIgnoredPos;
                 }
                 GetToken();
             }
             else if (m_iTok == '!')
             {
                 GetToken();
+                bInFirstRun = false;
                 x = Factorial(x);
             }
             else
@@ -331,7 +377,8 @@ private:
         case kNumber:
             m_lLiteralStart = m_lTokenStart;
             return m_dNumber;
-        case kName: return NameBranch();
+        case kName:
+            return NameBranch();
         case '(':
         {
             const double v = Level1();
@@ -340,9 +387,12 @@ private:
             GetToken();
             return v;
         }
-        case '+': return Primary();
-        case '-': return Primary() * -1;
-        default: Fail(1004);
+        case '+':
+            return Primary();
+        case '-':
+            return Primary() * -1;
+        default:
+            Fail(1004);
         }
     }
 
@@ -381,9 +431,10 @@ private:
     static int ParameterCount(const std::string& name)
     {
         static const std::map<std::string, int> mapCounts = {
-            {"abs", 1},  {"Acos", 1},    {"Ans", 1},  {"Asin", 1}, {"Atan", 1}, {"cos", 1},  {"cosh", 1},  {"deg", 1},
-            {"exp", 1},  {"ln", 1},      {"log", 1},  {"logn", 2}, {"nAp", 2},  {"nCp", 2},  {"product", 4},
-            {"rad", 1},  {"sin", 1},     {"sinh", 1}, {"sqrt", 1}, {"sqrtn", 2}, {"sum", 4}, {"tan", 1}, {"tanh", 1},
+            {"abs", 1},  {"Acos", 1},  {"Ans", 1},     {"Asin", 1}, {"Atan", 1}, {"cos", 1},
+            {"cosh", 1}, {"deg", 1},   {"exp", 1},     {"ln", 1},   {"log", 1},  {"logn", 2},
+            {"nAp", 2},  {"nCp", 2},   {"product", 4}, {"rad", 1},  {"sin", 1},  {"sinh", 1},
+            {"sqrt", 1}, {"sqrtn", 2}, {"sum", 4},     {"tan", 1},  {"tanh", 1},
         };
         const auto it = mapCounts.find(name);
         return it == mapCounts.end() ? 0 : it->second;
@@ -431,6 +482,116 @@ private:
         Fail(1003);
     }
 
+    // Exact counts in decimal, base 10^9, least significant first; read
+    // back by strtod, which rounds to nearest, ties to even.
+    using Decimal = std::vector<std::uint32_t>;
+    static constexpr std::uint32_t kBase = 1000000000;
+
+    static Decimal DecimalOf(double whole)
+    {
+        char sz[400];
+        std::snprintf(sz, sizeof sz, "%.0f", whole); // every digit of a whole double
+        Decimal d;
+        for (int iEnd = static_cast<int>(std::strlen(sz)); iEnd > 0; iEnd -= 9)
+        {
+            const int iStart = iEnd > 9 ? iEnd - 9 : 0;
+            d.push_back(static_cast<std::uint32_t>(
+                std::strtoul(std::string(sz + iStart, sz + iEnd).c_str(), nullptr, 10)));
+        }
+        Trim(d);
+        return d;
+    }
+    static void Trim(Decimal& d)
+    {
+        while (!d.empty() && d.back() == 0)
+            d.pop_back();
+    }
+    static bool Less(const Decimal& a, const Decimal& b)
+    {
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        for (std::size_t i = a.size(); i-- > 0;)
+            if (a[i] != b[i])
+                return a[i] < b[i];
+        return false;
+    }
+    static Decimal Minus(Decimal a, const Decimal& b) // a >= b
+    {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            std::int64_t v = static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? b[i] : 0);
+            borrow = v < 0;
+            a[i] = static_cast<std::uint32_t>(v < 0 ? v + kBase : v);
+        }
+        Trim(a);
+        return a;
+    }
+    static Decimal Plus(Decimal a, std::uint32_t u)
+    {
+        for (std::size_t i = 0; u != 0; ++i)
+        {
+            if (i == a.size())
+                a.push_back(0);
+            const std::uint64_t v = static_cast<std::uint64_t>(a[i]) + u;
+            a[i] = static_cast<std::uint32_t>(v % kBase);
+            u = static_cast<std::uint32_t>(v / kBase);
+        }
+        return a;
+    }
+    static Decimal Times(const Decimal& a, const Decimal& b)
+    {
+        std::vector<std::uint64_t> sum(a.size() + b.size() + 1, 0);
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < b.size(); ++j)
+            {
+                const std::uint64_t v = sum[i + j] + static_cast<std::uint64_t>(a[i]) * b[j] + carry;
+                sum[i + j] = v % kBase;
+                carry = v / kBase;
+            }
+            for (std::size_t k = i + b.size(); carry != 0; ++k)
+            {
+                const std::uint64_t v = sum[k] + carry;
+                sum[k] = v % kBase;
+                carry = v / kBase;
+            }
+        }
+        Decimal d(sum.begin(), sum.end());
+        Trim(d);
+        return d;
+    }
+    static Decimal Over(Decimal a, std::uint32_t u) // u divides a
+    {
+        std::uint64_t remainder = 0;
+        for (std::size_t i = a.size(); i-- > 0;)
+        {
+            const std::uint64_t v = remainder * kBase + a[i];
+            a[i] = static_cast<std::uint32_t>(v / u);
+            remainder = v % u;
+        }
+        Trim(a);
+        return a;
+    }
+    static double Rounded(const Decimal& d)
+    {
+        std::string text = d.empty() ? "0" : std::to_string(d.back());
+        for (std::size_t i = d.size() - 1; i-- > 0;)
+        {
+            char sz[16];
+            std::snprintf(sz, sizeof sz, "%09u", static_cast<unsigned>(d[i]));
+            text += sz;
+        }
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        return strtod_l(text.c_str(), nullptr, cLocale);
+    }
+    // More than 309 digits: beyond every double, whatever follows.
+    static bool BeyondDoubles(const Decimal& d) { return d.size() > 35; }
+
+    // A count of factors of 1100 or more makes a product of at least 2^1100.
+    static constexpr std::uint32_t kManyFactors = 1100;
+
     double Combination(double n, double p, bool bDivideByP)
     {
         if (n < 0)
@@ -443,12 +604,41 @@ private:
             Fail(2008);
         if (p > n)
             Fail(2004);
-        const double dN = Factorial(n);
-        const double dNMinusP = Factorial(n - p);
-        if (!bDivideByP)
-            return dN / dNMinusP;
-        const double dP = Factorial(p);
-        return dN / (dP * dNMinusP);
+        const double dInfinity = std::numeric_limits<double>::infinity();
+        if (p == 0)
+            return 1;
+        if (std::isinf(n))
+            return dInfinity;
+        const Decimal dN = DecimalOf(n);
+        Decimal dK = DecimalOf(p);
+        if (bDivideByP)
+        {
+            // C(n, p) = C(n, n - p): as many factors as the smaller of the two.
+            const Decimal dNMinusP = Minus(dN, dK);
+            if (Less(dNMinusP, dK))
+                dK = dNMinusP;
+        }
+        if (dK.size() > 1 || (!dK.empty() && dK[0] >= kManyFactors))
+            return dInfinity;
+        const std::uint32_t k = dK.empty() ? 0 : dK[0];
+        Decimal r{1};
+        if (bDivideByP)
+        {
+            // r = C(m + i, i) after step i, with m = n - k: it only grows.
+            const Decimal m = Minus(dN, dK);
+            for (std::uint32_t i = 1; i <= k && !BeyondDoubles(r); ++i)
+                r = Over(Times(r, Plus(m, i)), i);
+        }
+        else
+        {
+            Decimal factor = Plus(Minus(dN, dK), 1); // n - p + 1, ... up to n
+            for (std::uint32_t i = 0; i < k && !BeyondDoubles(r); ++i)
+            {
+                r = Times(r, factor);
+                factor = Plus(factor, 1);
+            }
+        }
+        return BeyondDoubles(r) ? dInfinity : Rounded(r);
     }
 
     void UnitRange(double x)
@@ -462,8 +652,13 @@ private:
     double Call(const std::string& name, const double* p)
     {
         const double x = p[0];
-        if (name == "abs") return std::fabs(x);
-        if (name == "Acos") { UnitRange(x); return std::acos(x); }
+        if (name == "abs")
+            return std::fabs(x);
+        if (name == "Acos")
+        {
+            UnitRange(x);
+            return std::acos(x);
+        }
         if (name == "Ans")
         {
             const double k = x - 1;
@@ -475,14 +670,36 @@ private:
                 Fail(6001);
             return m_dqAnswers[static_cast<std::size_t>(k)];
         }
-        if (name == "Asin") { UnitRange(x); return std::asin(x); }
-        if (name == "Atan") { UnitRange(x); return std::atan2(x, 1); }
-        if (name == "cos") return std::cos(x);
-        if (name == "cosh") return std::cosh(x);
-        if (name == "deg") return (x * 180) / kPi;
-        if (name == "exp") return std::exp(x);
-        if (name == "ln") { if (x < 0) Fail(2007); return std::log(x); }
-        if (name == "log") { if (x < 0) Fail(2007); return std::log10(x); }
+        if (name == "Asin")
+        {
+            UnitRange(x);
+            return std::asin(x);
+        }
+        if (name == "Atan")
+        {
+            UnitRange(x);
+            return std::atan2(x, 1);
+        }
+        if (name == "cos")
+            return std::cos(x);
+        if (name == "cosh")
+            return std::cosh(x);
+        if (name == "deg")
+            return (x * 180) / kPi;
+        if (name == "exp")
+            return std::exp(x);
+        if (name == "ln")
+        {
+            if (x < 0)
+                Fail(2007);
+            return std::log(x);
+        }
+        if (name == "log")
+        {
+            if (x < 0)
+                Fail(2007);
+            return std::log10(x);
+        }
         if (name == "logn")
         {
             if (x < 0)
@@ -493,13 +710,24 @@ private:
                 Fail(2007);
             return std::log(x) / std::log(p[1]);
         }
-        if (name == "nAp") return Combination(x, p[1], false);
-        if (name == "nCp") return Combination(x, p[1], true);
-        if (name == "product") FailName(9001, "product");
-        if (name == "rad") return (x * kPi) * 0.005555555555555556;
-        if (name == "sin") return std::sin(x);
-        if (name == "sinh") return std::sinh(x);
-        if (name == "sqrt") { if (x < 0) Fail(2007); return std::sqrt(x); }
+        if (name == "nAp")
+            return Combination(x, p[1], false);
+        if (name == "nCp")
+            return Combination(x, p[1], true);
+        if (name == "product")
+            FailName(9001, "product");
+        if (name == "rad")
+            return (x * kPi) * 0.005555555555555556;
+        if (name == "sin")
+            return std::sin(x);
+        if (name == "sinh")
+            return std::sinh(x);
+        if (name == "sqrt")
+        {
+            if (x < 0)
+                Fail(2007);
+            return std::sqrt(x);
+        }
         if (name == "sqrtn")
         {
             if (x < 0)
@@ -511,8 +739,10 @@ private:
             const double t = 1 / p[1];
             return std::pow(x, t);
         }
-        if (name == "sum") FailName(9001, "sum");
-        if (name == "tan") return std::tan(x);
+        if (name == "sum")
+            FailName(9001, "sum");
+        if (name == "tan")
+            return std::tan(x);
         return std::tanh(x); // "tanh", the last name of the table
     }
 

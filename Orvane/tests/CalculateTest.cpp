@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SValueCase{"1234567.5", "1 234 567.5"}, SValueCase{"2^40", "1 099 511 627 776."},
                       SValueCase{"2.5", "2.5"}, SValueCase{"100", "100."}, SValueCase{"-123", "-123."},
                       SValueCase{"-123456", "-123 456."}, SValueCase{"12345678.125", "12 345 678.125"},
-                      SValueCase{"0.000000004", "0."}, SValueCase{"-0.000000004", "-0."},
+                      SValueCase{"0.000000004", "0. ; Warning: the value 4e-09 is shown as 0"},
+                      SValueCase{"-0.000000004", "-0. ; Warning: the value -4e-09 is shown as 0"},
                       SValueCase{"1000", "1 000."}, SValueCase{"0^0", "1. ; Warning: 0^0 replaced by 1"},
                       SValueCase{" 2 + 3 ", "5."}));
 

@@ -15,6 +15,7 @@ struct SRow
     int nLine;
     QString strExpression;
     QString strExpected;
+    QString strExact; // what Ctrl+Shift+C copies next; null when the row has none
 };
 
 std::vector<SRow> ReadTable()
@@ -29,8 +30,8 @@ std::vector<SRow> ReadTable()
         const QString& strLine = lstLines.at(i);
         if (strLine.isEmpty() || strLine.startsWith('#'))
             continue;
-        const qsizetype nTab = strLine.indexOf('\t');
-        vecRows.push_back({i + 1, strLine.left(nTab), nTab < 0 ? QString() : strLine.mid(nTab + 1)});
+        const QStringList lstFields = strLine.split('\t');
+        vecRows.push_back({i + 1, lstFields.value(0), lstFields.value(1), lstFields.value(2)});
     }
     return vecRows;
 }
@@ -64,6 +65,12 @@ TEST_F(CalculatorWindow, ShowsTheResultLinesOfTheFrontEndTable)
         // The line as shown, so that ignored text keeps what the code page lacks.
         EXPECT_EQ(Result()->text(), row.strExpected)
             << "line " << row.nLine << ": " << row.strExpression.toStdString();
+        if (!row.strExact.isNull())
+        {
+            Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), row.strExact)
+                << "line " << row.nLine << ": " << row.strExpression.toStdString();
+        }
     }
 }
 

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         SIgnoredCase{"1e300*1e300", "1. ; Warning: text ignored ('e300*1e300')"},
         SIgnoredCase{"0x10", "0. ; Warning: text ignored ('x10')"},
         SIgnoredCase{"2+3)", "5. ; Warning: text ignored (')')"},
-        SIgnoredCase{"1 000 000", "1. ; Warning: text ignored ('000')"},
+        SIgnoredCase{"1 000 000", "1. ; Warning: text ignored ('000 000')"},
         SIgnoredCase{"x=1; y=2", "1. ; Warning: text ignored ('y=2')"},
         SIgnoredCase{"1+2) and everything after it is ignored",
                      "3. ; Warning: text ignored (') and everything after i...')"},

@@ -26,9 +26,9 @@ TEST_F(CalculatorWindow, EngineMessagesAreDecodedFromTheCodePage)
     EXPECT_EQ(Selection(), std::make_pair(3, 3));
 }
 
-// A character the code page cannot hold goes as '?', never as a look-alike;
-// the caret still lands behind the right character when Qt stores it in two
-// UTF-16 units.
+// A character the code page cannot hold goes as '?', never as a look-alike,
+// and the error quotes it as typed; the caret still lands behind the right
+// character when Qt stores it in two UTF-16 units.
 struct SOutsideCase
 {
     const char* pszTyped; // UTF-8
@@ -43,7 +43,9 @@ TEST_P(OutsideTheCodePage, GoesAsTheDefaultCharacter)
 {
     const QString strTyped = QString::fromUtf8(GetParam().pszTyped);
     Calculate(strTyped);
-    EXPECT_EQ(Text(Result()), "Syntax error 1001 : Unexpected character '?'");
+    const int nCaret = GetParam().nCaretUtf16;
+    const QString strQuoted = strTyped.mid(0, nCaret).right(strTyped.at(nCaret - 1).isLowSurrogate() ? 2 : 1);
+    EXPECT_EQ(Result()->text(), "Syntax error 1001 : Unexpected character '" + strQuoted + "'");
     EXPECT_EQ(Expression()->text(), strTyped); // the line keeps what was typed
     EXPECT_EQ(Expression()->cursorPosition(), GetParam().nCaretUtf16);
     EXPECT_FALSE(Expression()->hasSelectedText());

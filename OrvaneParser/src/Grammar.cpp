@@ -81,12 +81,22 @@ public:
           m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
           m_bSavedWarning(bWarning), m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
     {
+        // The copy comes first, so that its failure has moved nothing.
+        if (m_pVariables != nullptr)
+        {
+            try
+            {
+                m_mapSavedVariables = *m_pVariables;
+            }
+            catch (...)
+            {
+                throw CUnknownException(0);
+            }
+        }
         // The texts are moved aside, not copied, so that the cost does not
         // depend on what the last Evaluate took.
         m_strSavedExpression.swap(m_strExpression);
         m_strSavedWarningMsg.swap(m_strWarningMsg);
-        if (m_pVariables != nullptr)
-            m_mapSavedVariables = *m_pVariables;
     }
     CStatePreserver(const CStatePreserver&) = delete;
     CStatePreserver& operator=(const CStatePreserver&) = delete;
@@ -129,7 +139,11 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
     const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
                                     bMayAssign ? &m_mapVariables : nullptr);
     const double dValue = EvaluateText(expression);
-    strWarningMsg = m_bWarning ? m_strWarningMsg : std::string();
+    // Handed over without a copy that could fail: the preserver puts the
+    // last Evaluate's warning back in its place.
+    strWarningMsg.clear();
+    if (m_bWarning)
+        strWarningMsg.swap(m_strWarningMsg);
     lIgnoredPos = m_lIgnoredPos;
     lIgnoredLength = m_lIgnoredLength;
     return dValue;

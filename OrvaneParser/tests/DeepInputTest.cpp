@@ -121,20 +121,47 @@ std::string Cycle(const std::vector<std::string>& values, const std::vector<std:
     return out + values[kMillion % values.size()];
 }
 
+// The value of Cycle(values, operators) as C++ computes it from the left;
+// from iRepeatFrom on, the values cycle over values[iRepeatFrom...] only.
+double FoldFromTheLeft(const std::vector<double>& values, const std::vector<char>& operators,
+                       std::size_t iRepeatFrom = 0)
+{
+    const auto value = [&](std::size_t i)
+    {
+        return i < values.size() ? values[i]
+                                 : values[iRepeatFrom + (i - iRepeatFrom) % (values.size() - iRepeatFrom)];
+    };
+    double x = value(0);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kMillion); ++i)
+    {
+        const double y = value(i + 1);
+        x = operators[i % operators.size()] == '*' ? x * y : x / y;
+    }
+    return x;
+}
+
 const SChainCase kChains[] = {
     {"Sum", [] { return "1" + Repeat("+1", kMillion); }, kMillion + 1.0},
     {"Difference", [] { return "1" + Repeat("-1", kMillion); }, 1.0 - kMillion},
     {"SignedTerms", [] { return "1" + Repeat("+-1", kMillion); }, 1.0 - kMillion},
     {"Product", [] { return "2" + Repeat("*1", kMillion - 1) + "*3"; }, 6},
     {"ProductOfSigns", [] { return "-1" + Repeat("*-1", kMillion); }, -1}, // a million and one factors -1
-    // Grouped from the right 2/(2/(2/...)) alternates 2 and 1; from the left it would underflow to 0.
-    {"Quotients", [] { return "2" + Repeat("/2", kMillion); }, 2},
-    // 3/(2*(4/(3*(2/(4*...))))): from the left this reads 4.
+    // From the left: (((3/2)*4)/3)*2 ..., each step rounded; grouped from the right it would read 2.25.
     {"QuotientsAndProducts",
      [] {
          return Cycle({"3", "2", "4"}, {"/", "*"});
      },
-     2.25},
+     FoldFromTheLeft({3, 2, 4}, {'/', '*'})},
+    // Factors close to 1: the rounding of every step shows in the last bits.
+    {"ProductRoundedStepByStep",
+     [] {
+         return Cycle({"1.000001", "0.9999993", "1.0000003"}, {"*"});
+     },
+     FoldFromTheLeft({1.000001, 0.9999993, 1.0000003}, {'*'})},
+    {"QuotientsRoundedStepByStep", [] { return "1" + Repeat("/1.000001", kMillion); },
+     FoldFromTheLeft({1, 1.000001}, {'/'}, 1)},
+    // 2/2/2/...: halves down to the least subnormal and then a positive zero.
+    {"Quotients", [] { return "2" + Repeat("/2", kMillion); }, 0.0},
     {"Powers", [] { return "2" + Repeat("^1", kMillion); }, 2},
     // 2^(0^(0^(...^0))): the innermost 0^0 is 1 and the zeros alternate 1 and 0 above it;
     // an even count of zeros leaves 2^1. From the left it would be 1.
@@ -262,15 +289,21 @@ long AtEnd(const std::string& s)
 }
 
 const SChainError kChainErrors[] = {
-    // In a sum the division fails as soon as its right operand, the 0, is read.
+    // The division fails as soon as its divisor, the 0, is read: past the token after it.
     {"DivisionInASum", [] { return Repeat("1+", kMillion) + "1/0+" + Repeat("1+", 10) + "1"; }, 2001,
      [](const std::string&) { return 2L * kMillion + 4; }},
-    // The right operand of / is the whole rest of the product chain.
-    {"DivisionInAProduct", [] { return "1/0" + Repeat("*1", kMillion); }, 2001, AtEnd},
+    {"DivisionInAProduct", [] { return "1/0" + Repeat("*1", kMillion); }, 2001,
+     [](const std::string&) { return 4L; }},
     {"DivisionInTheMiddleOfAProduct",
-     [] { return Repeat("1*", kMillion / 2) + "1/0" + Repeat("*1", kMillion / 2); }, 2001, AtEnd},
-    // ...so a bad character further on is found before the zero is tested.
-    {"CharacterAfterADivision", [] { return "1/0" + Repeat("*1", kMillion) + "#"; }, 1001, AtEnd},
+     [] { return Repeat("1*", kMillion / 2) + "1/0" + Repeat("*1", kMillion / 2); }, 2001,
+     [](const std::string&) { return 2L * (kMillion / 2) + 4; }},
+    {"DivisionAtTheEndOfAProduct", [] { return Repeat("2*", kMillion) + "1/0"; }, 2001, AtEnd},
+    // ...so a bad character further on is never read.
+    {"CharacterAfterADivision", [] { return "1/0" + Repeat("*1", kMillion) + "#"; }, 2001,
+     [](const std::string&) { return 4L; }},
+    {"CharacterAfterAProduct", [] { return "1" + Repeat("*1", kMillion) + "#"; }, 1001, AtEnd},
+    // The divisor is a whole power chain.
+    {"DivisionByAPowerChain", [] { return "1/0" + Repeat("^1", kMillion); }, 2001, AtEnd},
     {"RemainderByZero", [] { return "7%0" + Repeat("^1", kMillion); }, 2001, AtEnd},
     {"ZeroToANegativePower", [] { return "(" + Repeat("2^", kMillion) + "0^-1)+5"; }, 2007,
      [](const std::string& s) { return AtEnd(s) - 2; }},

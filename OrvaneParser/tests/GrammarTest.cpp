@@ -34,21 +34,47 @@ TEST_P(ValueTest, BitExact)
     EXPECT_TRUE(SameDouble(parser.Evaluate(GetParam().strExpression), GetParam().dExpected));
 }
 
-// Operator levels, their grouping and the unary signs.
+// Products and quotients group from the left, each step rounded in turn: the
+// expected values are the same operations written out in C++.
+const SValueCase kProductChains[] = {
+    {"8/4/2", 1},
+    {"6/2*3", 9},
+    {"12/3*2", 8},
+    {"2/2*4", 4},
+    {"2*3/4", 1.5},
+    {"1/3*3", (1.0 / 3.0) * 3.0},
+    {"1/7*7", (1.0 / 7.0) * 7.0},
+    {"360/2/pi", (360.0 / 2.0) / kPi},
+    {"3/7/11*13", ((3.0 / 7.0) / 11.0) * 13.0},
+    // The bits of the product differ from those of a chain folded from the right.
+    {"957.926*8938*8193.931/9513", ((957.926 * 8938.0) * 8193.931) / 9513.0},
+    {"0.1*0.2*0.3", (0.1 * 0.2) * 0.3},
+    {"0.1*0.3*0.7*1.7", ((0.1 * 0.3) * 0.7) * 1.7},
+    {"2*-3/-4", (2.0 * -3.0) / -4.0},
+    {"(1/3)*3/(1/3)", ((1.0 / 3.0) * 3.0) / (1.0 / 3.0)},
+    {"x=10/4/5", 0.5},
+    {"abs(-9/3/3)", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Products, ValueTest, ::testing::ValuesIn(kProductChains));
+
+// The other levels, their grouping and the unary signs.
 const SValueCase kOperatorValues[] = {
     {"1-2-3", -4},
     {"1+2*3", 7},
     {"1-2+3", 2},
-    {"8/4/2", 4},    // 8/(4/2)
-    {"12/3*2", 2},   // 12/(3*2)
-    {"2/2*4", 0.25}, // 2/(2*4)
-    {"2*3/4", 1.5},  // (3/4)*2
-    {"1/3*3", 1.0 / (3.0 * 3.0)},
+    {"10-4+3-2", 7},
+    {"0.1+0.2-0.3", (0.1 + 0.2) - 0.3},
     {"2^3^2", 512}, // 2^(3^2)
     {"2^5%3", 4},   // 2^(5%3)
     {"5%3^2", 5},   // 5%(3^2): % reaches over ^ on its right
     {"10%4%3", 0},  // 10%(4%3)
+    {"2*10%4", 4},  // 2*(10%4): % binds tighter than * and /
+    {"8/2%3", 4},   // 8/(2%3)
+    {"8%3/2", 1},   // (8%3)/2
     {"2*5%3", 4},
+    {"2^3*2", 16},
+    {"2*3^2", 18},
+    {"-2^2*3", 12},
     {"7.5%2", 1.5},
     {"-7%3", -1},
     {"7%-3", 1},
@@ -249,18 +275,26 @@ const SErrorCase kGrammarErrors[] = {
     {"(2x)", 1003, 3},
     {"(1,2)", 1003, 3},
     {"((1)", 1003, 4},
-    // Division by zero: after the whole right operand has been read.
+    // Division by zero: once the divisor has been read, which takes reading
+    // the token after it; the position is past that token.
     {"1/0", 2001, 3},
     {"1/(2-2)", 2001, 7},
     {"5%0", 2001, 3},
     {"1/-0", 2001, 4},
     {"5%-0", 2001, 4},
+    {"0/0", 2001, 3},
     {"1/0+1", 2001, 4},
-    {"8/0*2", 2001, 5}, // the right operand of / is 0*2
-    {"5%0^2", 2001, 5}, // the right operand of % is 0^2
+    {"8/0*2", 2001, 4},  // the divisor of / is the 0 alone
+    {"12/3/0", 2001, 6}, // (12/3)/0
+    {"2*3/0/4", 2001, 6},
+    {"6/(3-3)*2", 2001, 8},
+    {"1/0*(2", 2001, 4}, // found before the parenthesis is read
+    {"1/0*#", 2001, 4},  // and before the character that cannot be read
+    {"1/0#", 1001, 4},   // reading the token after the divisor fails first
+    {"1/0^5", 2001, 5},  // the divisor is the power 0^5
+    {"5%0^2", 2001, 5},  // the right operand of % is 0^2
     {"1/0 3", 2001, 5},
     {"2*(1/0)*5", 2001, 7},
-    {"1/0*(2", 1003, 6}, // the right operand fails before the zero is tested
     // Assignment to something that is not a bare name.
     {"3=4", 5002, 2},
     {"1+1=3", 5002, 4},
@@ -364,8 +398,16 @@ const SIgnoredCase kIgnoredCases[] = {
     {"1;", 1, 0, 0},
     {"(1)", 1, 0, 0},
     {"2!3", 2, 2, 1},
-    // Numbers passed over after a complete operand, at any depth.
-    {"1 000 000", 1, 2, 3},
+    // Numbers passed over after a complete operand, at any depth; numbers
+    // passed over one after another are one piece, as written.
+    {"1 000 000", 1, 2, 7},
+    {"1  000\t000", 1, 3, 7},
+    {"1 000 000 + 2 3", 3, 2, 7},
+    {"2 3 + 4 5", 6, 2, 1}, // the first run only
+    {"1 2 3!", 1, 2, 3},    // the ! applies to the 1
+    {"1 2! 3", 1, 2, 1},    // a ! between two numbers ends the run
+    {"2\xB0 3 4", 2 * kPi * 0.005555555555555556, 3, 3},
+    {"nCp(5, 2 7 8)", 10, 9, 3},
     {"176 366.71428571", 176, 4, 12},
     {"2 3 + 1", 3, 2, 1},
     {"(2 3) + 1", 3, 3, 1},
@@ -387,8 +429,8 @@ const SIgnoredCase kIgnoredCases[] = {
     {"1;  ", 1, 2, 2},
     {std::string("7\0 8", 4), 7, 2, 2},
     // The first of several ignored pieces: a passed-over number wins over the tail.
-    {"1 2 3", 1, 2, 1},
-    {"(1 2) 3", 1, 3, 1},
+    {"1 2 3", 1, 2, 3},
+    {"(1 2) 3", 1, 3, 1}, // two operands: the inner run is first
     {"1 , 2 3", 1, 2, 5},
 };
 

@@ -59,14 +59,18 @@ double InProcess(const std::vector<std::string>& vecCorpus, std::vector<std::str
     vecOut.reserve(vecCorpus.size());
     const auto start = Clock::now();
     COrvaneParser parser;
+    std::vector<std::string> vecWarnings;
     for (const std::string& strLine : vecCorpus)
     {
         try
         {
-            std::string strText = OrvaneText::GroupThousands(OrvaneText::ValueText(parser.Evaluate(strLine)));
+            const double dValue = parser.Evaluate(strLine);
+            const std::string strValueText = OrvaneText::ValueText(dValue);
+            vecWarnings.clear();
             if (parser.HasWarning())
-                strText += " ; " + parser.GetWarningMsg();
-            vecOut.push_back(std::move(strText));
+                vecWarnings.push_back(parser.GetWarningMsg());
+            OrvaneText::AddValueWarnings(vecWarnings, dValue, strValueText);
+            vecOut.push_back(OrvaneText::ResultLine(OrvaneText::GroupThousands(strValueText), vecWarnings));
         }
         catch (COrvaneParserException& e)
         {

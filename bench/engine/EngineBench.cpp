@@ -10,7 +10,10 @@
 // After the run the program prints the ratios:
 //   Corpus: Evaluate/floor and muparser/floor, time per expression;
 //   Flat sum of 2 MB: Evaluate/floor as throughput (bytes per second);
-// and the stack that one level of nesting takes, for each form of nesting.
+//   Corpus on an engine holding 100 variables and 10 or 100,000 answers:
+//     EvaluateWithoutEffects/Evaluate ("preview"), time per expression;
+// the slowest of the hard cases of nCp and nAp, time per evaluation; and the
+// stack that one level of nesting takes, for each form of nesting.
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
@@ -196,11 +199,105 @@ void FlatSum_Evaluate(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(str.size()));
 }
 
+// ---- The evaluation without effects, on an engine with a long history
+
+// 100 variables besides x, and the given number of answers.
+COrvaneParser MakeFullEngine(std::size_t nAnswers)
+{
+    COrvaneParser parser = MakeEngine();
+    for (int i = 0; i < 100; ++i)
+    {
+        char szAssign[32];
+        std::snprintf(szAssign, sizeof szAssign, "v%d=%d.5", i, i);
+        parser.Evaluate(szAssign);
+    }
+    for (std::size_t i = parser.GetAnswersHistory().size(); i < nAnswers; ++i)
+        parser.Evaluate("1+1");
+    parser.KeepNewestAnswers(nAnswers);
+    return parser;
+}
+
+void Preview_Evaluate(benchmark::State& state)
+{
+    const auto& lstCorpus = Corpus();
+    const auto nAnswers = static_cast<std::size_t>(state.range(0));
+    COrvaneParser parser = MakeFullEngine(nAnswers);
+    int iPasses = 0;
+    for (auto _ : state)
+    {
+        for (const std::string& str : lstCorpus)
+            benchmark::DoNotOptimize(parser.Evaluate(str));
+        if (++iPasses == kPassesPerReset)
+        {
+            state.PauseTiming();
+            parser.KeepNewestAnswers(nAnswers);
+            iPasses = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
+}
+
+void Preview_WithoutEffects(benchmark::State& state)
+{
+    const auto& lstCorpus = Corpus();
+    COrvaneParser parser = MakeFullEngine(static_cast<std::size_t>(state.range(0)));
+    std::string strWarning;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+    for (auto _ : state)
+    {
+        for (const std::string& str : lstCorpus)
+            benchmark::DoNotOptimize(
+                parser.EvaluateWithoutEffects(str, strWarning, lIgnoredPos, lIgnoredLength));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
+}
+
+// ---- Combinations and arrangements
+
+// The cases that take the most work: many factors just below the largest
+// double, factors of many limbs, and counts known infinite at once.
+const std::vector<std::string>& HardCounts()
+{
+    static const std::vector<std::string> lstCounts = {
+        "nCp(1020,504)",   "nCp(1029,514)",     "nCp(1030,515)", "nCp(2000,1000)", "nCp(10^15,400)",
+        "nCp(10^308,170)", "nCp(2^64-2^12,16)", "nCp(2^64,16)",  "nCp(10^6,60)",   "nAp(170,170)",
+        "nAp(2^63,170)",   "nAp(10^308,170)",   "nAp(2^64,15)",
+    };
+    return lstCounts;
+}
+
+void Counts_Evaluate(benchmark::State& state)
+{
+    const std::string& str = HardCounts()[static_cast<std::size_t>(state.range(0))];
+    COrvaneParser parser;
+    state.SetLabel(str);
+    int iEvaluations = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(parser.Evaluate(str));
+        if (++iEvaluations == 4096)
+        {
+            state.PauseTiming();
+            parser.ResetAnswersHistory();
+            iEvaluations = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
 BENCHMARK(Corpus_Floor)->Unit(benchmark::kNanosecond);
 BENCHMARK(Corpus_Evaluate)->Unit(benchmark::kNanosecond);
 BENCHMARK(Corpus_muparser)->Unit(benchmark::kNanosecond);
 BENCHMARK(FlatSum_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlatSum_Evaluate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Preview_Evaluate)->Arg(10)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(Preview_WithoutEffects)->Arg(10)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(Counts_Evaluate)
+    ->DenseRange(0, static_cast<int>(HardCounts().size()) - 1)
+    ->MinTime(0.05)
+    ->Unit(benchmark::kMicrosecond);
 
 bool SameValue(double a, double b)
 {
@@ -249,6 +346,16 @@ void CheckEnginesAgree()
             std::fprintf(stderr, "%s: Evaluate gives %.17g, muparser %.17g\n", str.c_str(), dOurs, dTheirs);
             bAgree = false;
         }
+        std::string strWarning;
+        long lIgnoredPos = 0;
+        long lIgnoredLength = 0;
+        const double dPreview = parser.EvaluateWithoutEffects(str, strWarning, lIgnoredPos, lIgnoredLength);
+        if (!SameValue(dOurs, dPreview) || !strWarning.empty() || lIgnoredLength != 0)
+        {
+            std::fprintf(stderr, "%s: Evaluate gives %.17g, without effects %.17g\n", str.c_str(), dOurs,
+                         dPreview);
+            bAgree = false;
+        }
     }
     const double dSum = parser.Evaluate(FlatSum());
     if (dSum != FloorWalk(FlatSum()) || dSum != 1024 * 1024)
@@ -280,7 +387,8 @@ public:
                 continue;
             const double dSeconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string strName = run.run_name.function_name;
+            const std::string strName =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             auto it = m_mapSeconds.find(strName);
             if (it == m_mapSeconds.end() || dSeconds < it->second)
                 m_mapSeconds[strName] = dSeconds;
@@ -297,6 +405,17 @@ public:
         if (itA == m_mapSeconds.end() || itB == m_mapSeconds.end() || itB->second <= 0)
             return -1;
         return itA->second / itB->second;
+    }
+
+    // The longest best time, in seconds, of the runs of one benchmark
+    // function with arguments, or a negative value when none ran.
+    double Slowest(const std::string& strFunction) const
+    {
+        double dSlowest = -1;
+        for (const auto& [strName, dSeconds] : m_mapSeconds)
+            if (strName.starts_with(strFunction + "/") && dSeconds > dSlowest)
+                dSlowest = dSeconds;
+        return dSlowest;
     }
 
 private:
@@ -450,6 +569,12 @@ int main(int argc, char** argv)
                reporter.Ratio("Corpus_muparser", "Corpus_Floor"), "");
     const double dFlat = reporter.Ratio("FlatSum_Evaluate", "FlatSum_Floor");
     PrintRatio("flat sum throughput, Evaluate/floor", dFlat > 0 ? 1 / dFlat : -1, "(at least 0.5)");
+    PrintRatio("corpus, 10 answers, preview/Evaluate",
+               reporter.Ratio("Preview_WithoutEffects/10", "Preview_Evaluate/10"), "(at most 1.5)");
+    PrintRatio("corpus, 100,000 answers, preview/Evaluate",
+               reporter.Ratio("Preview_WithoutEffects/100000", "Preview_Evaluate/100000"), "(at most 1.5)");
+    const double dSlowest = reporter.Slowest("Counts_Evaluate");
+    PrintRatio("slowest nCp or nAp, microseconds", dSlowest > 0 ? dSlowest * 1e6 : -1, "(at most 50)");
     PrintStackPerLevel();
     return 0;
 }

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-CEvaluator::SResult CEvaluator::Evaluate(std::string_view bytes)
+CEvaluator::SResult CEvaluator::Evaluate(std::string_view bytes, bool bWithReading)
 {
     SResult result;
     result.expression = m_text.Decode(bytes);
-    result.outcome = OrvaneText::EvaluateLine(m_parser, result.expression);
+    result.outcome = OrvaneText::EvaluateLine(m_parser, result.expression, bWithReading);
     if (result.outcome.bError)
         m_bAnyError = true;
     return result;

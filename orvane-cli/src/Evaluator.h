@@ -27,7 +27,8 @@ public:
         std::u32string expression; // as the user gave it
         OrvaneText::SOutcome outcome;
     };
-    SResult Evaluate(std::string_view bytes);
+    // With bWithReading the outcome holds the reading of the expression.
+    SResult Evaluate(std::string_view bytes, bool bWithReading = false);
     // The result's line; a warning that the format leaves out goes to
     // standard error, after what is written so far.
     void Write(const SResult& result);

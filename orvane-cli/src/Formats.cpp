@@ -35,10 +35,7 @@ std::string ValueLine(const OrvaneText::SOutcome& outcome)
 {
     if (!outcome.bValue)
         return outcome.strLine;
-    std::string strLine = OrvaneText::ValueText(outcome.dValue);
-    for (const std::string& strWarning : outcome.vecWarnings)
-        strLine += " ; " + strWarning;
-    return strLine;
+    return OrvaneText::ResultLine(OrvaneText::ValueText(outcome.dValue), outcome.vecWarnings);
 }
 
 // The JSON writer escapes C0 controls only; DEL and the C1 controls (which

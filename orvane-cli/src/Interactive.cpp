@@ -6,8 +6,10 @@
 #include "TerminalLayout.h"
 
 #include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneText/Blanks.h>
 #include <OrvaneText/Catalog.h>
 #include <OrvaneText/CodePage.h>
+#include <OrvaneText/Reading.h>
 #include <OrvaneText/ResultText.h>
 
 #include <histedit.h>
@@ -91,7 +93,7 @@ constexpr int kPromptColumns = 2;
 
 bool IsBlank(char c)
 {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return OrvaneText::IsEngineBlank(c);
 }
 
 std::string_view Trim(std::string_view str)
@@ -221,17 +223,6 @@ std::u32string Wide(const wchar_t* pBegin, const wchar_t* pEnd)
     for (const wchar_t* p = pBegin; p < pEnd; ++p)
         text += static_cast<char32_t>(*p);
     return text;
-}
-
-// The placeholder for the reading of an expression until the shared texts
-// give one: no reading.
-std::string ReadingOf(const OrvaneText::SOutcome&)
-{
-    return {};
-}
-bool IsSurprising(std::string_view)
-{
-    return false;
 }
 
 } // namespace
@@ -656,7 +647,7 @@ bool CInteractiveSession::Run()
 
 void CInteractiveSession::Evaluate(std::string_view strLine)
 {
-    const CEvaluator::SResult result = m_evaluator.Evaluate(strLine);
+    const CEvaluator::SResult result = m_evaluator.Evaluate(strLine, /*bWithReading=*/true);
     const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
     {
@@ -679,9 +670,9 @@ void CInteractiveSession::Hints(std::string_view strLine, const OrvaneText::SOut
 {
     if (!outcome.bError)
     {
-        const std::string strReading = ReadingOf(outcome);
-        if (!strReading.empty() && (m_bAllReadings || IsSurprising(strReading)))
-            Print("Read as: " + strReading);
+        if (!outcome.strReading.empty() &&
+            (m_bAllReadings || OrvaneText::IsSurprisingReading(outcome.strReading)))
+            Print("Read as: " + outcome.strReading);
         return;
     }
     const std::string_view strTrimmed = Trim(strLine);

@@ -7,6 +7,7 @@
 #include "Streams.h"
 
 #include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneText/Blanks.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,7 +79,7 @@ int WriteError(const COutput& output)
 // The engine's white space.
 bool IsBlank(char c)
 {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return OrvaneText::IsEngineBlank(c);
 }
 
 bool IsBlankLine(std::string_view line)

@@ -102,7 +102,7 @@ class Options(unittest.TestCase):
         for word in (b"--format", b"--file", b"exact", b"json", b"Exit status"):
             self.assertIn(word, out)
         status, out, _ = run("-V")
-        self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0", "OrvaneParser engine 3.0"]))
+        self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0.1", "OrvaneParser engine 3.0"]))
 
 
 COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "orvane-cli.bash-completion")
@@ -224,6 +224,24 @@ class Formats(unittest.TestCase):
                 self.assertEqual(bits(first["value"]), bits(second["value"]), (first, second))
         self.assertEqual(exact[values.index("-0")], "-0")
 
+    def test_a_value_not_finite_or_shown_as_0_is_a_warning_with_status_0(self):
+        expressions = ["171!", "1/3^50", "(-2)^0.5 x"]
+        status, out, err = run("--format=exact", *expressions)
+        self.assertEqual((status, lines(out)), (0, ["inf", "0.0000000000000000000000013929555690985384", "-nan"]))
+        self.assertEqual(err.split("\n")[:-1], ["Warning: the result is not a finite number",
+                                               "Warning: the value 1.3929555690985384e-24 is shown as 0",
+                                               "Warning: the result is not a finite number",
+                                               "Warning: text ignored ('x')"])
+        status, objects = self.json_lines("\n".join(expressions).encode())
+        self.assertEqual(status, 0)
+        self.assertEqual([(o["value"], o["warnings"], o["error"]) for o in objects], [
+            (None, ["Warning: the result is not a finite number"], None),
+            (1.3929555690985384e-24, ["Warning: the value 1.3929555690985384e-24 is shown as 0"], None),
+            (None, ["Warning: the result is not a finite number", "Warning: text ignored ('x')"], None),
+        ])
+        self.assertEqual(run("--format=value", "1/3^50")[:2],
+                         (0, b"0. ; Warning: the value 1.3929555690985384e-24 is shown as 0\n"))
+
     def test_exact_prints_warnings_on_standard_error(self):
         status, out, err = run("--format=exact", "0^0", "1/0")
         self.assertEqual((status, lines(out)), (1, ["1", "Mathematic error 2001 : Division by 0"]))
@@ -247,7 +265,9 @@ class Formats(unittest.TestCase):
         self.assertEqual(warned["ignored"], {"position": 4, "text": "x"})
         self.assertEqual(bits(objects[3]["value"]), bits(-0.0))
         self.assertIsNone(objects[4]["value"])
-        self.assertEqual(objects[4]["text"], "inf")
+        self.assertEqual(objects[4]["text"], "inf ; Warning: the result is not a finite number")
+        self.assertEqual(objects[4]["warnings"], ["Warning: the result is not a finite number"])
+        self.assertIsNone(objects[4]["error"])
         # Positions count code points: the degree sign is one, not two bytes.
         self.assertEqual(objects[5]["error"], {"number": 1001, "family": "Syntax",
                                                "message": "Unexpected character '#'", "position": 5})
@@ -270,14 +290,14 @@ class Text(unittest.TestCase):
         self.assertEqual(lines(out), [
             "1.57079633",
             "Syntax error 1001 : Unexpected character 'é'",
-            "Syntax error 1001 : Unexpected character '?'",
+            "Syntax error 1001 : Unexpected character '😀'",
             "1. ; Warning: text ignored ('é😀')",
             "1.",
         ])
 
-    def test_a_malformed_byte_becomes_a_question_mark(self):
+    def test_a_malformed_byte_becomes_one_replacement_character(self):
         status, out, _ = run(data=b"2+\xff\n1;\xc3(\n")
-        self.assertEqual(lines(out), ["Syntax error 1001 : Unexpected character '?'",
+        self.assertEqual(lines(out), ["Syntax error 1001 : Unexpected character '\ufffd'",
                                       "1. ; Warning: text ignored ('\ufffd(')"])
 
     def test_control_characters_of_the_input_never_reach_the_terminal(self):
@@ -535,9 +555,9 @@ class Interactive(unittest.TestCase):
             ([b"1/0"], 2 + 2, "Mathematic error 2001 : Division by 0"),
             ([b"2+#"], 2 + 2, "Syntax error 1001 : Unexpected character '#'"),
             ([b"=1"], 2 + 0, "Syntax error 1004 : Mathematic expression expected"),
-            (["1 + 世".encode()], 2 + 4, "Syntax error 1001 : Unexpected character '?'"),
+            (["1 + 世".encode()], 2 + 4, "Syntax error 1001 : Unexpected character '世'"),
             (["é=1+1/0".encode()], 2 + 0, "Syntax error 1001 : Unexpected character 'é'"),
-            (["(1 + 😀 + #)".encode()], 2 + 5, "Syntax error 1001 : Unexpected character '?'"),
+            (["(1 + 😀 + #)".encode()], 2 + 5, "Syntax error 1001 : Unexpected character '😀'"),
             # A tab (typed after Ctrl+V) reaches the next multiple of eight;
             # a control, C1 as C0, shows as ^X.
             ([b"1", (CTRL_V + b"\t", None, None, 8), b"+#"], 8 + 1, "Syntax error 1001 : Unexpected character '#'"),
@@ -836,19 +856,40 @@ class Monkey(unittest.TestCase):
 
 
 class FrontEndTable(unittest.TestCase):
-    def test_the_window_lines_come_out_of_orvane_cli(self):
+    def rows(self):
+        """(expression, result line, exact text or None) for each row."""
         with open(TABLE, encoding="utf-8") as f:
-            rows = [line.rstrip("\n").split("\t", 1) for line in f if line.strip() and not line.startswith("#")]
+            fields = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+        return [(row[0], row[1], row[2] if len(row) > 2 else None) for row in fields]
+
+    def test_the_window_lines_come_out_of_orvane_cli(self):
+        rows = self.rows()
         self.assertGreater(len(rows), 20)
-        data = "".join(expression + "\n" for expression, _ in rows).encode()
+        data = "".join(expression + "\n" for expression, _, _ in rows).encode()
         status, out, _ = run(data=data)
         got = lines(out)
         self.assertEqual(len(got), len(rows))
-        for (expression, expected), line in zip(rows, got):
+        for (expression, expected, _), line in zip(rows, got):
             self.assertEqual(line, expected, expression)
-        for (expression, expected) in rows[:3]:
+        for (expression, expected, _) in rows[:3]:
             _, out, _ = run("--", expression)
             self.assertEqual(lines(out), [expected])
+
+    def test_the_exact_texts_come_out_of_the_exact_format(self):
+        rows = self.rows()
+        data = "".join(expression + "\n" for expression, _, _ in rows).encode()
+        _, out, err = run("--format=exact", data=data)
+        got = lines(out)
+        self.assertEqual(len(got), len(rows))
+        self.assertTrue(any(exact for _, _, exact in rows))
+        for (expression, _, exact), line in zip(rows, got):
+            if exact is not None:
+                self.assertEqual(line, exact, expression)
+        # A value's warnings go to standard error, one a line, in the order of the rows.
+        warnings = [warning for _, expected, _ in rows if not re.match(r"\w+ error \d+ : ", expected)
+                    for warning in expected.split(" ; ")[1:]]
+        self.assertIn("Warning: the result is not a finite number", warnings)
+        self.assertEqual(err.split("\n")[:-1], warnings)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,10 @@
 # corpus for a bounded time (ORVANE_FUZZ_SECONDS, default 120). Any finding
 # (crash, sanitizer report, leak, timeout, unexpected exception) fails the
 # step; the failing input is kept in build/fuzz/findings/.
+#
+# Then the fuzzer must catch faults seeded on purpose, one at a time, each in
+# a copy of the engine's sources: each run must end in the expected finding
+# within ORVANE_FUZZ_SEEDED_SECONDS (default 60), or the step fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
@@ -29,3 +33,40 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 echo "Fuzzing: no findings in ${seconds} s."
+
+seeded_seconds="${ORVANE_FUZZ_SEEDED_SECONDS:-60}"
+# seeded_fault NAME FILE FROM TO FINDING: FILE of the engine's sources with
+# the text FROM replaced by TO must make the fuzzer report FINDING.
+seeded_fault() {
+    local name=$1 file=$2 from=$3 to=$4 finding=$5
+    local dir=$out/seeded/$name
+    mkdir -p "$dir/src"
+    cp -r OrvaneParser fuzz "$dir/src/"
+    local source=$dir/src/OrvaneParser/src/$file
+    if ! grep -qF -- "$from" "$source"; then
+        echo "Seeded fault '$name': '$from' is no longer in OrvaneParser/src/$file; seed it anew."
+        exit 1
+    fi
+    FROM=$from TO=$to perl -0pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/' "$source"
+    cmake -S "$dir/src/fuzz" -B "$dir/build" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+    cmake --build "$dir/build" -j "$(jobs)" >/dev/null
+    mkdir -p "$dir/corpus"
+    local seeded_status=0
+    "$dir/build/orvane_fuzz" -dict=fuzz/orvane.dict -max_total_time="$seeded_seconds" -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix="$dir/" "$dir/corpus" fuzz/corpus >"$dir/fuzz.log" 2>&1 ||
+        seeded_status=$?
+    if [ "$seeded_status" -eq 0 ] || ! grep -qF "FINDING: $finding" "$dir/fuzz.log"; then
+        tail -n 20 "$dir/fuzz.log"
+        echo "Seeded fault '$name' was not caught in ${seeded_seconds} s (expected: $finding)."
+        exit 1
+    fi
+    echo "Seeded fault '$name' caught: $(grep -m1 -F "FINDING:" "$dir/fuzz.log" | cut -c1-110)"
+}
+# A quotient through the reciprocal: wrong in the last bit of a quarter of all quotients.
+seeded_fault reciprocal-quotient Grammar.cpp "x = x / y;" "x = x * (1 / y);" "engine and reference differ"
+# A count truncated to 53 bits instead of rounded to nearest.
+seeded_fault truncated-count Functions.cpp "++mantissa;" "mantissa += 0;" "engine and reference differ"
+# An evaluation without effects that does not put the variables back.
+seeded_fault preview-keeps-assignments Grammar.cpp "bMayAssign ? &m_mapVariables : nullptr" "nullptr" \
+    "the evaluation without effects changed the engine's state"
+echo "Fuzzing: every seeded fault caught."

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include <OrvaneText/CodePage.h>
 
 #include <algorithm>
 #include <array>

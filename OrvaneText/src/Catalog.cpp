@@ -1,7 +1,8 @@
-#include "Catalog.h"
+#include <OrvaneText/Catalog.h>
 
 #include "CatalogData.h"
-#include "CodePage.h"
+
+#include <OrvaneText/CodePage.h>
 
 #include <algorithm>
 #include <map>
