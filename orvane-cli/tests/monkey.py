@@ -171,10 +171,10 @@ class Monkey:
             self.note(name)
             self.term.send(KEYS[name] * rng.randint(1, 4))
             if name == "^R":
-                # A few characters searched for, then Ctrl+G (the sync)
-                # ends the search: a long paste searched character by
-                # character would take minutes.
-                self.term.send(random_text(rng, rng.randint(0, 3)))
+                # A few characters searched for, then Ctrl+G ends the
+                # search: a long paste searched character by character
+                # would take minutes.
+                self.term.send(random_text(rng, rng.randint(0, 3)) + b"\x07")
                 self.sync()
             else:
                 self.maybe_sync()
