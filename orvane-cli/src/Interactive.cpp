@@ -89,7 +89,6 @@ bool LoadLineEditor()
 
 const char* const kPrompt = "> ";
 const char32_t* const kPromptText = U"> ";
-constexpr int kPromptColumns = 2;
 
 bool IsBlank(char c)
 {

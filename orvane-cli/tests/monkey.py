@@ -12,7 +12,7 @@ line must end it with status 0. A seed gives the same keys every time.
 Keys are never sent while the terminal is not in the line editor's hands:
 after Enter, Ctrl+C and fg the monkey waits for the prompt (or the redraw);
 while a line is edited keys wait in the terminal in their order, and now
-and then the monkey waits for the editor to catch up (Ctrl+G's bell). A fault is the session ending or
+and then the monkey waits for the editor to catch up (a marker's echo). A fault is the session ending or
 hanging, a sanitizer report, or a wrong or missing answer at the end.
 
     monkey.py --seeds 1-8 --seconds 600     # the long run
@@ -30,6 +30,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal import Terminal  # noqa: E402
 
+MARKERS = [chr(0x2460 + i) for i in range(20)]  # ① to ⑳
 CLI = os.path.abspath(os.environ.get("ORVANE_CLI") or shutil.which("orvane-cli") or "orvane-cli")
 
 ASCII = "0123456789+-*/%^!().,;= xyzpieAnsqrtlogc#_:"
@@ -95,6 +96,7 @@ class Monkey:
         self.term = Terminal(["/bin/bash", "--norc", "--noprofile", "-i"], env, columns=self.columns,
                              rows=self.rows, cwd=self.home)
         self.tail = b""
+        self.marker = 0
         self.transcript = bytearray()
         self.report = None
         self.term.on_output = self.watch
@@ -120,14 +122,15 @@ class Monkey:
             raise Fault("%s in the output: %r" % (self.report, self.term.seen[-2000:]))
 
     def sync(self):
-        """Ctrl+G, which no function has: the editor rings the bell for it
-        whatever it is doing (an incremental search ends first), without
-        drawing anything, so the bell shows that the keys before were read.
-        (A bell of an earlier key may come first: the wait is then shorter,
-        which does no harm while the editor has the terminal.)"""
-        self.term.seen = b""
-        self.term.send(b"\x07")
-        self.wait_for(rb"\x07")
+        """Types a marker and waits for its echo: the editor has then read
+        every key before it, and all the output before the echo is read.
+        The markers (circled numbers, which the random text never holds) take
+        turns, so that a marker drawn again by an earlier redraw is never
+        taken for the new one's echo; they stay in the line as any text."""
+        self.marker = (self.marker + 1) % len(MARKERS)
+        marker = MARKERS[self.marker].encode()
+        self.term.send(marker)
+        self.wait_for(re.escape(marker))
 
     def wait_for(self, pattern):
         try:
@@ -180,8 +183,7 @@ class Monkey:
                 self.maybe_sync()
         elif choice < 0.78:
             self.note("enter")
-            self.sync()  # nothing of the keys before is in the way of the prompt
-            self.term.seen = b""
+            self.sync()  # no output of the keys before is taken for the prompt
             self.term.send(b"\r")
             self.wait_for(rb"\r\n")
             self.wait_prompt()
@@ -197,14 +199,12 @@ class Monkey:
         elif choice < 0.92:
             self.note("^C")
             self.sync()
-            self.term.seen = b""
             self.term.send(b"\x03")
             self.wait_for(rb"\^C\r\n")
             self.wait_prompt()
         elif choice < 0.95:
             self.note("^Z fg")
             self.sync()
-            self.term.seen = b""
             self.term.send(b"\x1a")
             self.wait_for(rb"Stopped")
             self.wait_for(rb"\$ ")
@@ -291,7 +291,7 @@ def main():
                         help="leave out Ctrl+C and Ctrl+Z during the run (for builds where they end the session)")
     args = parser.parse_args()
     seeds = parse_seeds(args.seeds)
-    log = open(args.log, "w") if args.log else None
+    log = open(args.log, "w", buffering=1) if args.log else None
     per_seed = args.seconds / len(seeds) if args.seconds else None
     total, faults = 0, 0
     started = time.monotonic()
