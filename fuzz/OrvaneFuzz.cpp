@@ -27,6 +27,7 @@
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -525,6 +526,86 @@ void CompareWithReference(const std::string& line, const SOutcome& engine, COrva
         Fail(line, "engine and reference differ in the answers");
 }
 
+// ---- Reading: the expression as the engine grouped it
+//
+// The reading of a line comes with the value or error of the evaluation
+// without effects; evaluated instead of the line it gives the same value to
+// the last bit (any NaN for a NaN), the same warning and variables, and
+// ignores nothing; the reading of the reading is itself. A reading may nest
+// deeper than the line (a chain of ^ reads as nested parentheses), so it may
+// fail as too deep where the line did not.
+
+SOutcome EvaluateWithoutEffects(COrvaneParser& parser, const std::string& text, std::string& strWarning,
+                                bool& bIgnored, std::string* pReading)
+{
+    SOutcome outcome;
+    long lPos = 0, lLength = 0;
+    try
+    {
+        outcome.dValue = parser.EvaluateWithoutEffects(text, strWarning, lPos, lLength, pReading);
+    }
+    catch (COrvaneParserException& e)
+    {
+        outcome.bError = true;
+        outcome.iNumber = static_cast<int>(e.GetExceptionNumber());
+        outcome.lPos = e.GetErrorPos();
+        outcome.strMessage = e.GetMessage();
+    }
+    bIgnored = lLength != 0;
+    return outcome;
+}
+
+bool IsTooDeepToReadBack(const std::string& strReading, const SOutcome& outcome)
+{
+    int iDepth = 0, iDeepest = 0;
+    for (char c : strReading)
+    {
+        iDepth += c == '(' || c == '=' ? 1 : c == ')' ? -1 : 0;
+        iDeepest = std::max(iDeepest, iDepth);
+    }
+    return outcome.bError && outcome.iNumber == COrvaneParserException::ERR_EXPRESSION_TOO_DEEP &&
+           iDeepest > 1000;
+}
+
+void CheckReading(const std::string& line, COrvaneParser& parser)
+{
+    std::string strWarning, strReadWarning, strBackWarning, strReading = "unset", strReread;
+    bool bIgnored = false;
+    const SOutcome plain = EvaluateWithoutEffects(parser, line, strWarning, bIgnored, nullptr);
+    const SOutcome read = EvaluateWithoutEffects(parser, line, strReadWarning, bIgnored, &strReading);
+    if (!(read == plain) || strReadWarning != strWarning)
+        Fail(line, "reading and evaluation differ:", read.Describe() + ", evaluation " + plain.Describe());
+    if (read.bError)
+    {
+        if (!strReading.empty())
+            Fail(line, "reading after an error:", strReading);
+        return;
+    }
+    const SOutcome back = EvaluateWithoutEffects(parser, strReading, strBackWarning, bIgnored, &strReread);
+    if (IsTooDeepToReadBack(strReading, back))
+        return;
+    if (back.bError || !SameValue(back.dValue, plain.dValue))
+        Fail(line, "reading reads back to another outcome:", strReading + ": " + back.Describe());
+    if (strBackWarning != strWarning || bIgnored)
+        Fail(line, "reading reads back with another warning or ignores input:", strReading);
+    if (strReread != strReading)
+        Fail(line, "reading of the reading differs:", strReading + " -> " + strReread);
+
+    // Only an assignment changes the variables.
+    if (line.find('=') == std::string::npos)
+        return;
+    COrvaneParser direct(parser), reader(parser);
+    direct.Evaluate(line);
+    reader.Evaluate(strReading);
+    const auto& mapDirect = direct.GetVariables();
+    const auto& mapReader = reader.GetVariables();
+    bool bSame = mapDirect.size() == mapReader.size();
+    for (auto itD = mapDirect.begin(), itR = mapReader.begin(); bSame && itD != mapDirect.end(); ++itD, ++itR)
+        bSame = itD->first == itR->first && SameValue(itD->second, itR->second);
+    if (!bSame)
+        Fail(line, "reading reads back to other variables:", strReading);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -588,6 +669,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         else
         {
             const SPreview preview = PreviewLine(line, *parser);
+            CheckReading(line, *parser);
             const SOutcome outcome = EvaluateLine(line, *parser);
             ComparePreviewWithEvaluate(line, preview, outcome, *parser);
             CompareWithReference(line, outcome, *parser, *reference);

@@ -19,7 +19,7 @@ ensure_packages() {
 }
 
 # Packages every build needs (dpkg-dev for dpkg-buildflags).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libedit-dev nlohmann-json3-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libedit-dev rapidjson-dev
     dpkg-dev)
 # python3 runs orvane-cli's tests (bash-completion for its completion's);
 # bc is the yardstick of its benchmarks.

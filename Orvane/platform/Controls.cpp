@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QWindow>
 
@@ -182,6 +183,12 @@ CEdit::CEdit(QWidget* pParent, const SControlTemplate& tmpl) : QLineEdit(pParent
     connect(this, &QLineEdit::textChanged, this,
             [this]
             {
+                // The hint described the old text.
+                m_lstHints.clear();
+                if (m_nShownHint >= 0)
+                    update(); // the toolkit repaints only the text that changed
+                m_nShownHint = -1;
+                m_bHintDropped = true;
                 UpdateFontMerging();
                 if (!m_bQuiet)
                     RaiseChange();
@@ -205,6 +212,105 @@ void CEdit::UpdateFontMerging()
 void CEdit::RaiseChange()
 {
     NotifyParent(this, m_nID, EN_CHANGE);
+    // No handler gave the new text a hint: the old one's description goes.
+    if (m_bHintDropped)
+        FitTrailingHint();
+}
+
+void CEdit::SetTrailingHint(const std::vector<std::string>& vecAlternatives,
+                            const std::string& strDescription)
+{
+    // The same text may get another hint (the engine's state changed).
+    if (m_nShownHint >= 0)
+        update();
+    m_nShownHint = -1;
+    m_lstHints.clear();
+    for (const std::string& strAlternative : vecAlternatives)
+        m_lstHints.append(QString::fromStdString(strAlternative));
+    m_strHintDescription = QString::fromStdString(strDescription);
+    FitTrailingHint();
+}
+
+std::string CEdit::GetShownTrailingHint() const
+{
+    return m_nShownHint < 0 ? std::string() : m_lstHints.at(m_nShownHint).toStdString();
+}
+
+QRect CEdit::TextLineRect() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect rcContents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    // The toolkit keeps this much between the contents' edges and the text.
+    constexpr int TEXT_MARGIN = 2;
+    return rcContents.adjusted(TEXT_MARGIN, 0, -TEXT_MARGIN, 0);
+}
+
+void CEdit::FitTrailingHint()
+{
+    m_bHintDropped = false;
+    int nShown = -1;
+    const QString strText = text();
+    // A right-to-left text is drawn from the right edge, where the hint goes.
+    if (!m_lstHints.isEmpty() && !strText.isRightToLeft())
+    {
+        const QFontMetricsF metrics(font());
+        // Right of the text: the caret, a blank, then the hint.
+        const qreal dRoom = TextLineRect().width() -
+                            style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this) -
+                            metrics.horizontalAdvance(QLatin1Char(' '));
+        // A long text is measured in full only when its start leaves room:
+        // the cost of a key in a long line stays that of the line itself.
+        constexpr qsizetype MEASURED_FIRST = 256;
+        qsizetype nFirst = std::min(MEASURED_FIRST, strText.size());
+        if (nFirst < strText.size() && strText.at(nFirst - 1).isHighSurrogate())
+            --nFirst;
+        qreal dFree = dRoom - metrics.horizontalAdvance(strText.first(nFirst));
+        if (dFree >= 0 && nFirst < strText.size())
+            dFree = dRoom - metrics.horizontalAdvance(strText);
+        for (qsizetype i = 0; dFree >= 0 && nShown < 0 && i < m_lstHints.size(); ++i)
+            if (metrics.horizontalAdvance(m_lstHints.at(i)) <= dFree)
+                nShown = static_cast<int>(i);
+    }
+    if (nShown != m_nShownHint)
+    {
+        m_nShownHint = nShown;
+        update();
+    }
+    const QString strDescription = nShown < 0 ? QString() : m_strHintDescription;
+    if (accessibleDescription() != strDescription)
+        setAccessibleDescription(strDescription);
+}
+
+void CEdit::paintEvent(QPaintEvent* pEvent)
+{
+    QLineEdit::paintEvent(pEvent);
+    if (m_nShownHint < 0)
+        return;
+    QPainter painter(this);
+    const QRect rcLine = TextLineRect();
+    const QFontMetrics metrics(font());
+    // On the text's baseline: the toolkit centres a line of the font's height.
+    const int nTop = rcLine.y() + (rcLine.height() - metrics.height() + 1) / 2;
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(QRect(rcLine.x(), nTop, rcLine.width(), metrics.height()),
+                     Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, m_lstHints.at(m_nShownHint));
+}
+
+void CEdit::resizeEvent(QResizeEvent* pEvent)
+{
+    QLineEdit::resizeEvent(pEvent);
+    if (!m_lstHints.isEmpty())
+        FitTrailingHint();
+}
+
+void CEdit::changeEvent(QEvent* pEvent)
+{
+    QLineEdit::changeEvent(pEvent);
+    if (!m_lstHints.isEmpty() &&
+        (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange))
+        FitTrailingHint();
 }
 
 void CEdit::SetWindowText(const char* pszText)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -56,12 +57,31 @@ public:
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
     BOOL CanUndo() const;
 
+    // A hint about the current text, drawn after it: right-aligned inside the
+    // edit in the palette's placeholder colour, never over the text or the
+    // caret. It is not part of the text (not selected, copied or returned by
+    // GetWindowText). The first of the alternatives (UTF-8) that fits in the
+    // free space right of the text shows, none when none fits; while one
+    // shows, strDescription is the edit's accessible description. Every
+    // change of the text drops the hint before EN_CHANGE is raised, so a
+    // handler of EN_CHANGE sets the hint of the new text.
+    void SetTrailingHint(const std::vector<std::string>& vecAlternatives, const std::string& strDescription);
+    // The alternative that shows (UTF-8), empty when none does.
+    std::string GetShownTrailingHint() const;
+
 protected:
     void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     void RaiseChange();
+    // The line the text is drawn in, as the toolkit lays it out unscrolled.
+    QRect TextLineRect() const;
+    // Picks the alternative that fits (or none) and sets the description.
+    void FitTrailingHint();
     // Palette of the edit: read-only or not, with the focus or without.
     void UpdateLook(bool bFocused);
     // The toolkit's font merging, only while the text has a character that
@@ -69,6 +89,11 @@ private:
     void UpdateFontMerging();
     void SetUnicodeText(const QString& strNew);
     bool m_bQuiet = false;
+
+    QStringList m_lstHints;
+    QString m_strHintDescription;
+    int m_nShownHint = -1;       // index into m_lstHints
+    bool m_bHintDropped = false; // by a change of the text, until EN_CHANGE is handled
 };
 
 // Rows of a list box that are read from elsewhere instead of being stored in

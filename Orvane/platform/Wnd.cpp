@@ -243,6 +243,16 @@ void CWnd::OnClose()
     m_pWidget->close();
 }
 
+void CWnd::SetToolTipText(const std::string& strText)
+{
+    m_pWidget->setToolTip(QString::fromStdString(strText));
+}
+
+std::string CWnd::GetToolTipText() const
+{
+    return m_pWidget->toolTip().toStdString();
+}
+
 void CWnd::SetAccessibleName(const QString& strName)
 {
     m_pWidget->setAccessibleName(strName);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QAccessibleEvent;
@@ -91,6 +92,10 @@ public:
     // WM_COMMANDHELP: the window's own help; the base has none and returns
     // FALSE.
     virtual LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+
+    // Text shown while the pointer rests on the window (UTF-8); empty: none.
+    void SetToolTipText(const std::string& strText);
+    std::string GetToolTipText() const;
 
     // Name of the window for assistive technology.
     void SetAccessibleName(const QString& strName);

@@ -6,14 +6,27 @@
 #include "WinApp.h"
 
 #include <OrvaneText/CodePage.h>
+#include <OrvaneText/Reading.h>
 #include <OrvaneText/ResultText.h>
 
+#include <cmath>
 #include <deque>
+#include <vector>
 
 CString ValueText(double dValue)
 {
     return CString(OrvaneText::ValueText(dValue));
 }
+
+namespace
+{
+// The tooltip of a line whose text the engine read so (none without a
+// reading).
+std::string ReadAs(const std::string& strReading)
+{
+    return strReading.empty() ? std::string() : "Read as: " + strReading;
+}
+} // namespace
 
 CCalculatorDlg::CCalculatorDlg(CWnd* pParent) : CDialog(CCalculatorDlg::IDD, pParent), m_strAppVersion("3.0")
 {
@@ -177,8 +190,9 @@ void CCalculatorDlg::OnCalculate()
 {
     // The line as typed: the result line may quote characters that the
     // engine only sees as '?'.
-    const std::u32string line = OrvaneText::DecodeUtf8(m_pEditExpression->GetWindowTextUtf8());
-    const OrvaneText::SOutcome outcome = OrvaneText::EvaluateLine(m_Parser, line);
+    const std::string strLine = m_pEditExpression->GetWindowTextUtf8();
+    const OrvaneText::SOutcome outcome =
+        OrvaneText::EvaluateLine(m_Parser, OrvaneText::DecodeUtf8(strLine), /*bWithReading=*/true);
     if (outcome.bValue)
     {
         m_pEditExpression->SetSel(0, -1);
@@ -193,9 +207,12 @@ void CCalculatorDlg::OnCalculate()
     }
 
     m_pEditResult->SetWindowTextUtf8(outcome.strLine);
+    m_pEditResult->SetToolTipText(ReadAs(outcome.strReading));
     FillAnswersLists();
     FillVariablesLists();
     FillFunctionsList();
+    m_strCalculatedLine = strLine;
+    ShowPreview(outcome, strLine);
     m_pEditExpression->SetFocus();
 }
 
@@ -247,6 +264,7 @@ void CCalculatorDlg::OnEraseAnswers()
 {
     m_Parser.ResetAnswersHistory();
     FillAnswersLists();
+    RefreshPreview(); // the line's value may have changed with the engine's state
     m_pEditExpression->SetFocus();
 }
 
@@ -254,6 +272,7 @@ void CCalculatorDlg::OnEraseVariables()
 {
     m_Parser.ResetVariables();
     FillVariablesLists();
+    RefreshPreview(); // the line's value may have changed with the engine's state
     m_pEditExpression->SetFocus();
 }
 
@@ -261,6 +280,7 @@ void CCalculatorDlg::OnEraseFunctions()
 {
     m_Parser.ResetFunctions();
     FillFunctionsList();
+    RefreshPreview(); // the line's value may have changed with the engine's state
     m_pEditExpression->SetFocus();
 }
 
@@ -318,6 +338,10 @@ void CCalculatorDlg::OnDblclkListFunctions()
 
 void CCalculatorDlg::OnChangeExpression()
 {
+    // First: a change made below notifies again, and its preview is the one
+    // that stays.
+    RefreshPreview();
+
     // A text that the walk through the answers puts in the line was not
     // typed: it is left as it is. Every other change ends the walk.
     if (m_bRecalling)
@@ -355,6 +379,7 @@ void CCalculatorDlg::OnChangeExpression()
         const CString strAssignment = CString(" ") + chTyped + ' ';
         m_pEditExpression->SetWindowText(strAssignment);
         m_pEditResult->SetWindowText("Warning : Please select a variable to assign before");
+        m_pEditResult->SetToolTipText(std::string()); // it read the last result
         m_pEditExpression->SetSel(0, 0);
         m_pEditExpression->ScrollCaret();
         break;
@@ -362,6 +387,43 @@ void CCalculatorDlg::OnChangeExpression()
     default:
         break;
     }
+}
+
+// The evaluation has no effects on the engine: the answers, the variables
+// and the last warning stay as they are.
+void CCalculatorDlg::RefreshPreview()
+{
+    const std::string strLine = m_pEditExpression->GetWindowTextUtf8();
+    const OrvaneText::SOutcome outcome = OrvaneText::PreviewLine(m_Parser, OrvaneText::DecodeUtf8(strLine));
+    // The engine restores its variables from a copy after an expression that
+    // may assign: the same names and values in other nodes.
+    m_VariableNames.Rewind();
+    m_VariableValues.Rewind();
+    ShowPreview(outcome, strLine);
+}
+
+// Beside the text of the line, "= " and its value as the result line would
+// show it, when the text gives a finite value without any warning and is not
+// the text the last Calculate took; when the engine's reading of the text is
+// one that users of other calculators do not expect, the reading comes first
+// ("(-2) ^ 2 = 4.") where it fits. The line's tooltip is the reading.
+void CCalculatorDlg::ShowPreview(const OrvaneText::SOutcome& outcome, const std::string& strLine)
+{
+    std::vector<std::string> vecPreview;
+    std::string strDescription;
+    if (strLine != m_strCalculatedLine && outcome.bValue && outcome.vecWarnings.empty() &&
+        !outcome.bIgnored && std::isfinite(outcome.dValue))
+    {
+        strDescription = "Preview: " + outcome.strLine;
+        if (OrvaneText::IsSurprisingReading(outcome.strReading))
+        {
+            vecPreview.push_back(outcome.strReading + " = " + outcome.strLine);
+            strDescription += " Read as: " + outcome.strReading;
+        }
+        vecPreview.push_back("= " + outcome.strLine);
+    }
+    m_pEditExpression->SetTrailingHint(vecPreview, strDescription);
+    m_pEditExpression->SetToolTipText(ReadAs(outcome.strReading));
 }
 
 BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)

@@ -8,6 +8,7 @@
 #include "Resource.h"
 
 #include <OrvaneParser/OrvaneParser.h>
+#include <OrvaneText/ResultText.h>
 
 #include <string>
 
@@ -86,7 +87,11 @@ private:
     friend class CCalculatorDlgProbe; // defined only by the window's tests and benchmark
 
     void InsertListSelection(CListBox* pList);
-    void ShowRecalledText(const std::string& strText); // UTF-8
+    // The value of the line's text, shown after it while it is typed, and
+    // the engine's reading of it.
+    void RefreshPreview();
+    void ShowPreview(const OrvaneText::SOutcome& outcome, const std::string& strLine); // UTF-8
+    void ShowRecalledText(const std::string& strText);                                 // UTF-8
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
@@ -101,6 +106,10 @@ private:
     int m_nRecalledAnswer = -1;
     std::string m_strRecallDraft; // UTF-8
     bool m_bRecalling = false;    // while the walk itself sets the line's text
+
+    // The line the last Calculate took (UTF-8): the result line shows its
+    // value, so the line shows no preview while it holds that text.
+    std::string m_strCalculatedLine;
 };
 
 #endif // ORVANE_CALCULATORDLG_H

@@ -5,6 +5,10 @@
 // positions as the right-recursive rules without one stack frame per
 // operator. Only parentheses, call lists and assignments nest, and they are
 // bounded by kMaxNestingDepth.
+//
+// The same rules also produce the reading of an expression (how it was
+// grouped, as a text): they are templates over a mode (ParserDetail.h) that
+// either keeps values only or also writes the text.
 #include "ParserDetail.h"
 
 #include <OrvaneParser/OrvaneParser.h>
@@ -15,12 +19,14 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using orvane::detail::IsWhole;
 
 double COrvaneParser::Evaluate(const std::string& expression)
 {
-    const double dValue = EvaluateText(expression);
+    const double dValue = EvaluateText(expression, SEvaluation{});
     try
     {
         m_dqAnswersHistory.emplace_front();
@@ -44,13 +50,14 @@ double COrvaneParser::Evaluate(const std::string& expression)
 
 // Everything Evaluate does but recording the answer: the value, or the
 // engine's error for any failure.
-double COrvaneParser::EvaluateText(const std::string& expression)
+template <class Mode> double COrvaneParser::EvaluateText(const std::string& expression, Mode mode)
 {
     try
     {
         ResetParserMembers(expression);
-        const double dValue = Level_1();
+        const double dValue = Mode::Value(Level_1(mode));
         NoteUnusedTail();
+        mode.Finish();
         return dValue;
     }
     catch (const COrvaneParserException&)
@@ -108,10 +115,30 @@ public:
         m_lIgnoredPos = m_lSavedIgnoredPos;
         m_lIgnoredLength = m_lSavedIgnoredLength;
         if (m_pVariables != nullptr)
-            m_pVariables->swap(m_mapSavedVariables);
+            RestoreVariables();
     }
 
 private:
+    // In place: the variables that were there keep their entries, so that a
+    // caller's iterators and references into the map stay valid. An
+    // evaluation only adds or changes variables, so the saved names are all
+    // there, in the same order.
+    void RestoreVariables() noexcept
+    {
+        auto itSaved = m_mapSavedVariables.cbegin();
+        for (auto it = m_pVariables->begin(); it != m_pVariables->end();)
+        {
+            if (itSaved != m_mapSavedVariables.cend() && itSaved->first == it->first)
+            {
+                it->second = itSaved->second;
+                ++it;
+                ++itSaved;
+            }
+            else
+                it = m_pVariables->erase(it); // assigned for the first time
+        }
+    }
+
     std::string& m_strExpression;
     std::string& m_strWarningMsg;
     bool& m_bWarning;
@@ -131,14 +158,34 @@ private:
 double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
                                              long& lIgnoredPos, long& lIgnoredLength, std::string* pReading)
 {
-    if (pReading != nullptr)
-        pReading->clear();
     // Only an assignment changes a variable, and it needs an '='; the
     // variables are copied for such an expression only.
     const bool bMayAssign = expression.find('=') != std::string::npos;
-    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
-                                    bMayAssign ? &m_mapVariables : nullptr);
-    const double dValue = EvaluateText(expression);
+    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos,
+                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr);
+    double dValue;
+    if (pReading == nullptr)
+        dValue = EvaluateText(expression, SEvaluation{});
+    else
+    {
+        // The caller's text is written in place, keeping its storage, unless
+        // it is the expression itself.
+        std::string strAside;
+        std::string& strReading = pReading == &expression ? strAside : *pReading;
+        strReading.clear();
+        SReading::SText text{strReading, {}};
+        try
+        {
+            dValue = EvaluateText(expression, SReading{&text});
+        }
+        catch (...)
+        {
+            pReading->clear(); // no reading for an error
+            throw;
+        }
+        if (&strReading != pReading)
+            pReading->swap(strReading);
+    }
     // Handed over without a copy that could fail: the preserver puts the
     // last Evaluate's warning back in its place.
     strWarningMsg.clear();
@@ -213,26 +260,31 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
 // rule is flattened: the rules below it, the primary rule, the names, the
 // parentheses and (in optimised builds, which link the engine as one unit)
 // the tokenizer are inlined into it, so that a level of nesting is one frame
-// of this function (272 bytes in the release build) and reading a token calls
-// nothing. The paths that would make that frame large stay out of line.
+// of this function (288 bytes of stack in the release build) and reading a
+// token calls nothing. The paths that would make that frame large stay out of
+// line. A reading calls its tokenizer out of line, which keeps its level at
+// 400 bytes (576 with the tokenizer inlined, for no gain in time).
 
 // sum ::= product (('+' | '-') product)*
 // Flattening gains 10% on the corpus and 43% on the flat sum (medians of five runs).
-[[gnu::flatten]] double COrvaneParser::Level_1()
+template <class Mode> [[gnu::flatten]] typename Mode::Operand COrvaneParser::Level_1(Mode mode)
 {
-    double x = 0;
+    typename Mode::Operand x{};
     TokenValue op = TOKEN_END; // the operator before the next product; none before the first
     for (;;)
     {
-        const double y = Level_2();
+        const typename Mode::Operand y = Level_2(mode);
         if (op == TOKEN_PLUS)
-            x = x + y;
+            x = mode.Infix(x, op, y, Mode::Value(x) + Mode::Value(y));
         else if (op == TOKEN_MINUS)
-            x = x - y;
+            x = mode.Infix(x, op, y, Mode::Value(x) - Mode::Value(y));
         else
             x = y;
         if (m_CurrTok == TOKEN_PLUS || m_CurrTok == TOKEN_MINUS)
+        {
             op = m_CurrTok;
+            mode.LeftOperand(x, op);
+        }
         else if (m_CurrTok == TOKEN_ASSIGN)
             throw CLiteralAssignationException(m_lIndex); // only a bare name may be assigned
         else
@@ -241,79 +293,84 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
 }
 
 // product ::= power (('*' | '/') power)*
-double COrvaneParser::Level_2()
+template <class Mode> typename Mode::Operand COrvaneParser::Level_2(Mode mode)
 {
-    double x = 0;
+    typename Mode::Operand x{};
     TokenValue op = TOKEN_END; // the operator before the next power; none before the first
     for (;;)
     {
-        const double y = Level_3();
+        const typename Mode::Operand y = Level_3(mode);
         if (op == TOKEN_MULTIPLY)
-            x = x * y;
+            x = mode.Infix(x, op, y, Mode::Value(x) * Mode::Value(y));
         else if (op == TOKEN_DIVIDE)
         {
-            if (y == 0)
+            if (Mode::Value(y) == 0)
                 throw CDivisionByZeroException(m_lIndex);
-            x = x / y;
+            x = mode.Infix(x, op, y, Mode::Value(x) / Mode::Value(y));
         }
         else
             x = y;
         if (m_CurrTok != TOKEN_MULTIPLY && m_CurrTok != TOKEN_DIVIDE)
             return x;
         op = m_CurrTok;
+        mode.LeftOperand(x, op);
     }
 }
 
 // power ::= remainder ('^' power)?
-double COrvaneParser::Level_3()
+template <class Mode> typename Mode::Operand COrvaneParser::Level_3(Mode mode)
 {
     const std::size_t base = m_vecChain.size();
-    double x;
+    typename Mode::Chain chain;
+    typename Mode::Operand x;
     for (;;)
     {
-        x = Level_4();
+        x = Level_4(mode, chain);
         if (m_CurrTok != TOKEN_POWER)
             break;
-        m_vecChain.push_back({x, TOKEN_POWER});
+        m_vecChain.push_back({Mode::Value(x), TOKEN_POWER});
+        mode.Link(chain, x, TOKEN_POWER);
     }
     // The links left by Level_4 belong to the same right-grouping chain.
+    double dValue = Mode::Value(x);
     for (; m_vecChain.size() > base; m_vecChain.pop_back())
     {
         const SChainLink& left = m_vecChain.back();
         if (left.op == TOKEN_POWER)
-            x = pow(left.dValue, x);
-        else if (x == 0)
+            dValue = pow(left.dValue, dValue);
+        else if (dValue == 0)
             throw CDivisionByZeroException(m_lIndex);
         else
-            x = std::fmod(left.dValue, x);
+            dValue = std::fmod(left.dValue, dValue);
     }
-    return x;
+    return mode.EndChain(chain, x, dValue);
 }
 
 // remainder ::= postfix ('%' power)?   (the chain is folded by Level_3)
-double COrvaneParser::Level_4()
+template <class Mode> typename Mode::Operand COrvaneParser::Level_4(Mode mode, typename Mode::Chain& chain)
 {
     for (;;)
     {
-        const double x = Level_5();
+        const typename Mode::Operand x = Level_5(mode);
         if (m_CurrTok != TOKEN_MODULO)
             return x;
-        m_vecChain.push_back({x, TOKEN_MODULO});
+        m_vecChain.push_back({Mode::Value(x), TOKEN_MODULO});
+        mode.Link(chain, x, TOKEN_MODULO);
     }
 }
 
 // postfix ::= primary ('°' | '!' | number)*
-double COrvaneParser::Level_5()
+template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
 {
-    double x = Primary();
+    typename Mode::Operand x = Primary(mode);
     bool bIgnoring = false; // the last token was a number passed over here, in the noted run
     for (;;)
     {
         if (m_CurrTok == TOKEN_DEGREE)
         {
-            GetToken();
+            Mode::Next(*this);
             bIgnoring = false;
-            x = x * m_dPi * orvane::detail::kOneOver180;
+            x = mode.Postfix(x, TOKEN_DEGREE, Mode::Value(x) * m_dPi * orvane::detail::kOneOver180);
         }
         else if (m_CurrTok == TOKEN_NUMBER)
         {
@@ -326,13 +383,13 @@ double COrvaneParser::Level_5()
             }
             if (bIgnoring)
                 m_lIgnoredLength = m_lIndex - m_lIgnoredPos;
-            GetToken();
+            Mode::Next(*this);
         }
         else if (m_CurrTok == TOKEN_FACTORIAL)
         {
-            GetToken();
+            Mode::Next(*this);
             bIgnoring = false;
-            x = ffactor(x);
+            x = mode.Postfix(x, TOKEN_FACTORIAL, ffactor(Mode::Value(x)));
         }
         else
             return x;
@@ -340,51 +397,57 @@ double COrvaneParser::Level_5()
 }
 
 // primary ::= ('+' | '-')* operand
-double COrvaneParser::Primary()
+template <class Mode> typename Mode::Operand COrvaneParser::Primary(Mode mode)
 {
     bool bNegate = false;
+    typename Mode::Signs signs;
     for (;;)
     {
-        GetToken();
+        Mode::Next(*this);
         if (m_CurrTok == TOKEN_MINUS)
             bNegate = !bNegate;
         else if (m_CurrTok != TOKEN_PLUS)
             break;
+        mode.Sign(signs, m_CurrTok);
     }
-    const double dValue = PrimaryOperand();
-    return bNegate ? dValue * -1 : dValue;
+    const typename Mode::Operand x = PrimaryOperand(mode);
+    const double dValue = Mode::Value(x);
+    return mode.Signed(signs, x, bNegate ? dValue * -1 : dValue);
 }
 
 // operand ::= number | name-expression | '(' sum ')'
-double COrvaneParser::PrimaryOperand()
+template <class Mode> typename Mode::Operand COrvaneParser::PrimaryOperand(Mode mode)
 {
     switch (m_CurrTok)
     {
     case TOKEN_NUMBER:
     {
-        const double dValue = m_dNumberValue; // the next number token overwrites it
-        GetToken();
-        return dValue;
+        // The next number token overwrites the value and the token's place.
+        const typename Mode::Operand x =
+            mode.Number(m_dNumberValue, std::string_view(m_strExpression.data() + m_lTokenStart,
+                                                         static_cast<std::size_t>(m_lIndex - m_lTokenStart)));
+        Mode::Next(*this);
+        return x;
     }
     case TOKEN_NAME:
-        return NameOperand();
+        return NameOperand(mode);
     case TOKEN_LEFT_PARENTHESIS:
-        return Parenthesized();
+        return Parenthesized(mode);
     default:
         throw CMathematicExpressionExpectedException(m_lIndex);
     }
 }
 
 // group ::= '(' sum ')'
-double COrvaneParser::Parenthesized()
+template <class Mode> typename Mode::Operand COrvaneParser::Parenthesized(Mode mode)
 {
     EnterNesting();
-    const double dValue = Level_1();
+    const typename Mode::Operand x = Level_1(mode);
     if (m_CurrTok != TOKEN_RIGHT_PARENTHESIS)
         throw CClosingParenthesisExpectedException(m_lIndex);
-    GetToken();
+    Mode::Next(*this);
     --m_lDepth;
-    return dValue;
+    return x;
 }
 
 // Called just past the '(' or '=' that opens a level.
@@ -426,3 +489,7 @@ double COrvaneParser::ffactor(double x)
         r = r * k;
     return r;
 }
+
+// The names and calls call back into the sum rule.
+template COrvaneParser::SEvaluation::Operand COrvaneParser::Level_1(SEvaluation);
+template COrvaneParser::SReading::Operand COrvaneParser::Level_1(SReading);

@@ -63,12 +63,14 @@ constexpr int FindKey(std::uint64_t ullKey)
 }
 
 // Every function of the table is found under its own name.
-static_assert([] {
-    for (int i = 0; i < kFunctionCount; ++i)
-        if (kFunctions[i].name.size() > 7 || FindKey(NameKey(kFunctions[i].name)) != i)
-            return false;
-    return true;
-}());
+static_assert(
+    []
+    {
+        for (int i = 0; i < kFunctionCount; ++i)
+            if (kFunctions[i].name.size() > 7 || FindKey(NameKey(kFunctions[i].name)) != i)
+                return false;
+        return true;
+    }());
 
 } // namespace
 
@@ -85,8 +87,8 @@ namespace
 {
 
 // The paths below that need a std::string for the name are out of line, so
-// that the flattened grammar's frame holds no string (272 bytes a level of
-// nesting instead of 512).
+// that the flattened grammar's frame holds no string (288 bytes a level of
+// nesting instead of 480).
 
 [[gnu::noinline]] double VariableValue(const std::map<std::string, double>& mapVariables,
                                        std::string_view name, long lPos)
@@ -126,57 +128,63 @@ ThrowNotAFunction(const std::map<std::string, double>& mapVariables, std::string
 } // namespace
 
 // name-expression ::= call | name '=' sum | name
-double COrvaneParser::NameOperand()
+template <class Mode> typename Mode::Operand COrvaneParser::NameOperand(Mode mode)
 {
     const int iFunction = FindFunction(m_strName);
     if (iFunction >= 0)
-        return FunctionCall(iFunction);
+        return FunctionCall(mode, iFunction);
 
     // Later tokens overwrite m_strName; the name stays where it is in the text.
     const std::string_view name(m_strExpression.data() + m_lTokenStart, m_strName.size());
-    GetToken();
+    Mode::Next(*this);
     if (m_CurrTok == TOKEN_LEFT_PARENTHESIS)
         ThrowNotAFunction(m_mapVariables, name, m_lIndex);
     if (m_CurrTok == TOKEN_ASSIGN)
-        return Assignment(name);
-    return VariableValue(m_mapVariables, name, m_lIndex);
+        return Assignment(mode, name);
+    return mode.Name(VariableValue(m_mapVariables, name, m_lIndex), name);
 }
 
 // assignment ::= name '=' sum
-double COrvaneParser::Assignment(std::string_view name)
+template <class Mode> typename Mode::Operand COrvaneParser::Assignment(Mode mode, std::string_view name)
 {
     // The constants are refused by name, whatever the map holds.
     if (name == "pi" || name == "e")
         ThrowConstantAssignation(name, m_lIndex);
     EnterNesting();
-    const double dValue = Level_1();
+    const std::size_t nStart = mode.StartAssignment(name);
+    const typename Mode::Operand x = Level_1(mode);
     --m_lDepth;
-    SetVariable(m_mapVariables, name, dValue);
-    return dValue;
+    SetVariable(m_mapVariables, name, Mode::Value(x));
+    return mode.Assigned(nStart, x, Mode::Value(x));
 }
 
 // call ::= function-name '(' parameters ')'
 // parameters ::= sum (',' sum){count - 1}
-double COrvaneParser::FunctionCall(int iFunction)
+template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mode, int iFunction)
 {
-    if (GetToken() != TOKEN_LEFT_PARENTHESIS)
+    if (Mode::Next(*this) != TOKEN_LEFT_PARENTHESIS)
         ThrowIllegalUse(iFunction, m_lIndex);
     EnterNesting();
+    const std::size_t nStart = mode.StartCall(kFunctions[iFunction].name);
     double adParameters[4];
     const int iCount = kFunctions[iFunction].iParameters;
     for (int i = 0; i < iCount; ++i)
     {
-        if (i > 0 && m_CurrTok != TOKEN_COMMA)
-            throw CTooFewParametersException(m_lIndex);
-        adParameters[i] = Level_1();
+        if (i > 0)
+        {
+            if (m_CurrTok != TOKEN_COMMA)
+                throw CTooFewParametersException(m_lIndex);
+            mode.NextArgument();
+        }
+        adParameters[i] = Mode::Value(Level_1(mode));
     }
     // The function runs before the end of the list is examined.
     const double dValue = CallFunction(iFunction, adParameters);
     if (m_CurrTok == TOKEN_RIGHT_PARENTHESIS)
     {
-        GetToken();
+        Mode::Next(*this);
         --m_lDepth;
-        return dValue;
+        return mode.EndCall(nStart, dValue);
     }
     if (m_CurrTok == TOKEN_COMMA)
         throw CTooManyParametersException(m_lIndex);
@@ -184,7 +192,7 @@ double COrvaneParser::FunctionCall(int iFunction)
 }
 
 // Out of line, with the texts that sum and product take, so that the
-// flattened grammar's frame stays small (272 bytes a level instead of 464).
+// flattened grammar's frame stays small (288 bytes a level instead of 528).
 [[gnu::noinline]] double COrvaneParser::CallFunction(int iFunction, const double* p)
 {
     switch (iFunction)
@@ -239,3 +247,7 @@ double COrvaneParser::FunctionCall(int iFunction)
         throw CUnknownFunctionCalledException(std::string(kFunctions[iFunction].name), m_lIndex);
     }
 }
+
+// The grammar calls in here for every name.
+template COrvaneParser::SEvaluation::Operand COrvaneParser::NameOperand(SEvaluation);
+template COrvaneParser::SReading::Operand COrvaneParser::NameOperand(SReading);

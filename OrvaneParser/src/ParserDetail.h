@@ -2,8 +2,14 @@
 #ifndef ORVANEPARSER_SRC_PARSERDETAIL_H
 #define ORVANEPARSER_SRC_PARSERDETAIL_H
 
+#include <OrvaneParser/OrvaneParser.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::detail
 {
@@ -22,6 +28,7 @@ inline bool IsWhole(double x)
 }
 
 // The built-in functions, in the order of the engine's function list.
+// clang-format off
 enum FunctionId
 {
     kAbs, kAcos, kAns, kAsin, kAtan, kCos, kCosh, kDeg, kExp, kLn, kLog, kLogn,
@@ -40,10 +47,280 @@ inline constexpr FunctionEntry kFunctions[kFunctionCount] = {
     {"exp", 1},  {"ln", 1},   {"log", 1},     {"logn", 2}, {"nAp", 2},  {"nCp", 2},   {"product", 4},
     {"rad", 1},  {"sin", 1},  {"sinh", 1},    {"sqrt", 1}, {"sqrtn", 2}, {"sum", 4},  {"tan", 1},  {"tanh", 1},
 };
+// clang-format on
 
 // The FunctionId of a built-in function's name (case-sensitive), or -1.
 int FindFunction(std::string_view name);
 
 } // namespace orvane::detail
+
+// The grammar's rules are written once, over a mode that says what an operand
+// is and what combining two of them leaves. They compute every value
+// themselves and hand it to the mode, so both modes evaluate alike.
+
+// Evaluation: an operand is its value. Everything here compiles away.
+struct COrvaneParser::SEvaluation
+{
+    using Operand = double;
+    struct Chain
+    {
+    };
+    struct Signs
+    {
+    };
+
+    static double Value(double x) { return x; }
+    static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
+    double Number(double dValue, std::string_view) const { return dValue; }
+    double Name(double dValue, std::string_view) const { return dValue; }
+    void LeftOperand(double, TokenValue) const {}
+    double Infix(double, TokenValue, double, double dValue) const { return dValue; }
+    void Link(Chain&, double, TokenValue) const {}
+    double EndChain(const Chain&, double, double dValue) const { return dValue; }
+    double Postfix(double, TokenValue, double dValue) const { return dValue; }
+    void Sign(Signs&, TokenValue) const {}
+    double Signed(const Signs&, double, double dValue) const { return dValue; }
+    std::size_t StartAssignment(std::string_view) const { return 0; }
+    double Assigned(std::size_t, double, double dValue) const { return dValue; }
+    std::size_t StartCall(std::string_view) const { return 0; }
+    void NextArgument() const {}
+    double EndCall(std::size_t, double dValue) const { return dValue; }
+    void Finish() const {}
+};
+
+// Reading: the text of every operand is written, in the order read, at the
+// end of one text; an operand is its value, where its text starts and what
+// kind of operand it is. An operand's text is always the end of the text when
+// it is combined: putting it in parentheses appends the ')' and opens the '('
+// at its start, by moving a short end of the text, or else by noting the
+// place for the end of the reading. So text nested deeply is not moved once
+// a level (only a short end is moved, and never over a noted place).
+struct COrvaneParser::SReading
+{
+    enum EKind : unsigned char
+    {
+        kNumber,
+        kName,
+        kCall,
+        kInfix,
+        kAssignment,
+        kSigned,
+        kPostfix
+    };
+    struct Operand
+    {
+        Operand() = default;
+        Operand(double dValueIn, std::size_t nStartIn, EKind kindIn, TokenValue opIn)
+            : dValue(dValueIn), nStart(nStartIn), kind(kindIn), op(opIn)
+        {
+        }
+        // Member by member: a copy as one block would read what was just
+        // written in parts, which stalls the processor (a flat sum took 1.9
+        // times as long).
+        Operand(const Operand& other)
+            : dValue(other.dValue), nStart(other.nStart), kind(other.kind), op(other.op)
+        {
+        }
+        Operand& operator=(const Operand& other)
+        {
+            dValue = other.dValue;
+            nStart = other.nStart;
+            kind = other.kind;
+            op = other.op;
+            return *this;
+        }
+
+        double dValue = 0;
+        std::size_t nStart = 0;
+        EKind kind = kNumber;
+        TokenValue op = TOKEN_END; // of an infix operation: its (first) operator
+    };
+    // A chain of ^ and %: where its text starts, its operators so far, its first.
+    struct Chain
+    {
+        std::size_t nStart = 0;
+        std::size_t nLinks = 0;
+        TokenValue op = TOKEN_END;
+    };
+    // The signs before an operand: where they start, how many.
+    struct Signs
+    {
+        std::size_t nStart = 0;
+        std::size_t nCount = 0;
+    };
+
+    // The text, and the places noted for a '(' (in any order).
+    struct SText
+    {
+        std::string& str;
+        std::vector<std::size_t> vecOpenings;
+    };
+    SText* pOut;
+
+    static double Value(const Operand& x) { return x.dValue; }
+    // Out of line: the rules inline everything else, and a tokenizer at
+    // each of their calls takes a level of nesting from 400 bytes to 576.
+    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
+
+    Operand Number(double dValue, std::string_view text) const { return Leaf(dValue, text, kNumber); }
+    Operand Name(double dValue, std::string_view text) const { return Leaf(dValue, text, kName); }
+
+    // x, the end of the text, becomes the left operand of op.
+    void LeftOperand(Operand& x, TokenValue op) const
+    {
+        const bool bSameChain =
+            x.kind == kInfix && ((IsSum(op) && IsSum(x.op)) || (IsProduct(op) && IsProduct(x.op)));
+        if (!bSameChain && IsCompound(x.kind))
+            Wrap(x.nStart);
+        AppendInfix(op);
+    }
+    Operand Infix(const Operand& x, TokenValue op, const Operand& y, double dValue) const
+    {
+        if (IsCompound(y.kind))
+            Wrap(y.nStart);
+        return {dValue, x.nStart, kInfix, op};
+    }
+
+    // x, the end of the text, is followed by op in a chain of ^ and %: a
+    // right operand that holds a further operator is parenthesised from x on.
+    void Link(Chain& chain, const Operand& x, TokenValue op) const
+    {
+        const bool bWrap = IsCompound(x.kind);
+        if (bWrap)
+            Wrap(x.nStart);
+        if (chain.nLinks == 0)
+        {
+            chain.nStart = x.nStart;
+            chain.op = op;
+        }
+        else
+            Open(x.nStart);
+        ++chain.nLinks;
+        AppendInfix(op);
+    }
+    Operand EndChain(const Chain& chain, const Operand& x, double dValue) const
+    {
+        if (chain.nLinks == 0)
+            return x;
+        if (IsCompound(x.kind))
+            Wrap(x.nStart);
+        pOut->str.append(chain.nLinks - 1, ')');
+        return {dValue, chain.nStart, kInfix, chain.op};
+    }
+
+    Operand Postfix(const Operand& x, TokenValue op, double dValue) const
+    {
+        if (IsCompound(x.kind))
+            Wrap(x.nStart);
+        pOut->str.push_back(static_cast<char>(op));
+        return {dValue, x.nStart, kPostfix, op};
+    }
+
+    // A sign after a sign opens a parenthesis; the last one's operand is
+    // put in parentheses unless it is a number, a name or a call.
+    void Sign(Signs& signs, TokenValue op) const
+    {
+        if (signs.nCount++ == 0)
+            signs.nStart = pOut->str.size();
+        else
+            pOut->str.push_back('(');
+        pOut->str.push_back(static_cast<char>(op));
+    }
+    Operand Signed(const Signs& signs, const Operand& x, double dValue) const
+    {
+        if (signs.nCount == 0)
+            return x;
+        std::size_t nClose = signs.nCount - 1;
+        if (x.kind != kNumber && x.kind != kName && x.kind != kCall)
+        {
+            Open(x.nStart);
+            ++nClose;
+        }
+        pOut->str.append(nClose, ')');
+        return {dValue, signs.nStart, kSigned, TOKEN_END};
+    }
+
+    std::size_t StartAssignment(std::string_view name) const
+    {
+        const std::size_t nStart = pOut->str.size();
+        pOut->str.append(name);
+        pOut->str.append(" = ");
+        return nStart;
+    }
+    Operand Assigned(std::size_t nStart, const Operand&, double dValue) const
+    {
+        return {dValue, nStart, kAssignment, TOKEN_ASSIGN};
+    }
+
+    std::size_t StartCall(std::string_view name) const
+    {
+        const std::size_t nStart = pOut->str.size();
+        pOut->str.append(name);
+        pOut->str.push_back('(');
+        return nStart;
+    }
+    void NextArgument() const { pOut->str.append(", "); }
+    Operand EndCall(std::size_t nStart, double dValue) const
+    {
+        pOut->str.push_back(')');
+        return {dValue, nStart, kCall, TOKEN_END};
+    }
+
+    // Opens the noted parentheses, once the whole text is read.
+    void Finish() const
+    {
+        if (pOut->vecOpenings.empty())
+            return;
+        std::sort(pOut->vecOpenings.begin(), pOut->vecOpenings.end());
+        std::string strText;
+        strText.reserve(pOut->str.size() + pOut->vecOpenings.size());
+        std::size_t nFrom = 0;
+        for (const std::size_t nAt : pOut->vecOpenings)
+        {
+            strText.append(pOut->str, nFrom, nAt - nFrom);
+            strText.push_back('(');
+            nFrom = nAt;
+        }
+        strText.append(pOut->str, nFrom);
+        pOut->str.swap(strText);
+    }
+
+private:
+    static bool IsSum(TokenValue op) { return op == TOKEN_PLUS || op == TOKEN_MINUS; }
+    static bool IsProduct(TokenValue op) { return op == TOKEN_MULTIPLY || op == TOKEN_DIVIDE; }
+    // Put in parentheses as an operand of an operator, unless an exception applies.
+    static bool IsCompound(EKind kind) { return kind == kInfix || kind == kAssignment || kind == kSigned; }
+
+    Operand Leaf(double dValue, std::string_view text, EKind kind) const
+    {
+        const std::size_t nStart = pOut->str.size();
+        pOut->str.append(text);
+        return {dValue, nStart, kind, TOKEN_END};
+    }
+    void AppendInfix(TokenValue op) const
+    {
+        const char szOperator[] = {' ', static_cast<char>(op), ' '};
+        pOut->str.append(szOperator, sizeof szOperator);
+    }
+    // Ends of the text up to this long are moved to open a parenthesis.
+    static constexpr std::size_t kMovedLength = 64;
+
+    // A '(' before the text from nStart to the end. A short end is moved;
+    // a place before a longer end is noted, and no end moved later reaches
+    // back over it, since that end would be longer still.
+    void Open(std::size_t nStart) const
+    {
+        if (pOut->str.size() - nStart <= kMovedLength)
+            pOut->str.insert(nStart, 1, '(');
+        else
+            pOut->vecOpenings.push_back(nStart);
+    }
+    // Parenthesises the text from nStart to the end.
+    void Wrap(std::size_t nStart) const
+    {
+        Open(nStart);
+        pOut->str.push_back(')');
+    }
+};
 
 #endif // ORVANEPARSER_SRC_PARSERDETAIL_H

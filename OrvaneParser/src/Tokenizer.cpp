@@ -70,7 +70,7 @@ constexpr int kMaxFastDigits = 19;
 
 // atof of a text of digits with at most one period, as in the "C" locale.
 // Rare and large; out of line, since inlined into the flattened grammar it
-// would take a level of nesting from 272 bytes of stack to 1,056.
+// would take a level of nesting from 288 bytes of stack to 1,072.
 [[gnu::noinline]] double ConvertNumber(const char* first, const char* last)
 {
     double dValue = 0.0;
@@ -201,7 +201,7 @@ void COrvaneParser::ScanNumber(long lStart)
 }
 
 // name ::= (letter | '_') (letter | digit | '_')*
-// Out of line: 8% faster on the corpus, and 272 bytes a level of nesting instead of 384.
+// Out of line: 8% faster on the corpus, and 288 bytes a level of nesting instead of 432.
 [[gnu::noinline]] void COrvaneParser::ScanName(long lStart)
 {
     const char* const pText = m_strExpression.data();

@@ -2,6 +2,8 @@
 // and the dropping of the oldest answers.
 #include "EngineTestSupport.h"
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -252,6 +254,37 @@ TEST(WithoutEffects, EveryPreviewOfAnAssignmentStartsFromTheSameVariables)
     EXPECT_EQ(parser.GetVariables().at("n"), 1);
     EXPECT_TRUE(SameDouble(parser.Evaluate("n=n+1"), 2));
     EXPECT_TRUE(SameDouble(parser.EvaluateWithoutEffects("n=n+1", strWarning, lPos, lLength), 3));
+}
+
+// A caller walking the variables (as the window's panels do) keeps valid
+// iterators and references through previews that assign, new names included.
+TEST(WithoutEffects, IteratorsIntoTheVariablesStayValid)
+{
+    for (const char* pszPreviewed : {"x=5", "a=x=7", "(x=3)/0", "y=2+(x=3)+#", "sin(q=0)+q"})
+    {
+        SCOPED_TRACE(pszPreviewed);
+        COrvaneParser parser;
+        parser.Evaluate("x=1");
+        const std::map<std::string, double>& variables = parser.GetVariables();
+        const auto itFirst = variables.begin();
+        const auto itX = variables.find("x");
+        const double& dX = itX->second;
+        std::string strWarning;
+        long lPos = 0;
+        long lLength = 0;
+        try
+        {
+            parser.EvaluateWithoutEffects(pszPreviewed, strWarning, lPos, lLength);
+        }
+        catch (COrvaneParserException&)
+        {
+        }
+        EXPECT_EQ(variables.size(), 3u); // e, pi and x
+        EXPECT_EQ(variables.begin(), itFirst);
+        EXPECT_EQ(variables.find("x"), itX);
+        EXPECT_EQ(&itX->second, &dX);
+        EXPECT_EQ(dX, 1);
+    }
 }
 
 // KeepNewestAnswers(n): the newest n answers stay, in their order; Ans beyond

@@ -9,11 +9,14 @@
 // corpus from one pipe and writing its lines into another (read, convert,
 // evaluate, format, write), started afresh for each repetition. Medians of
 // the repetitions; the ratio of the two costs per line is printed and must be
-// at most 2 (exit status 1 otherwise).
+// at most 2 (exit status 1 otherwise). The JSON format, timed the same way,
+// must cost at most 1.5 times the text format's work plus the reading that
+// it adds to every line (timed in-process, as the engine produces it).
 //
 //   OrvaneCliPipeBench [CORPUS [ORVANE_CLI [REPETITIONS]]]
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
+#include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
 
 #include <algorithm>
@@ -150,9 +153,37 @@ double ThroughPipes(const std::vector<std::string>& vecArgs, const std::string& 
     return dSeconds;
 }
 
-// The in-process loop in a child process of its own, so that, like
-// orvane-cli, it starts without the memory an earlier repetition left behind.
-double InFreshProcess(const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
+// The readings that --format=json adds to every line, in-process: the
+// evaluation without effects that gives a line's reading, and its UTF-8 text.
+double ReadingsInProcess(const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
+{
+    vecOut.clear();
+    vecOut.reserve(vecCorpus.size());
+    const auto start = Clock::now();
+    COrvaneParser parser;
+    std::string strWarning;
+    std::string strReading;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+    for (const std::string& strLine : vecCorpus)
+    {
+        try
+        {
+            parser.EvaluateWithoutEffects(strLine, strWarning, lIgnoredPos, lIgnoredLength, &strReading);
+            vecOut.push_back(OrvaneText::CodePageToUtf8(strReading));
+        }
+        catch (COrvaneParserException&)
+        {
+            vecOut.emplace_back();
+        }
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A loop above in a child process of its own, so that, like orvane-cli, it
+// starts without the memory an earlier repetition left behind.
+template <typename Loop>
+double InFreshProcess(Loop fLoop, const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
 {
     int aResult[2];
     if (pipe(aResult) != 0)
@@ -164,7 +195,7 @@ double InFreshProcess(const std::vector<std::string>& vecCorpus, std::vector<std
     if (pid == 0)
     {
         close(aResult[0]);
-        const double dSeconds = InProcess(vecCorpus, vecOut);
+        const double dSeconds = fLoop(vecCorpus, vecOut);
         if (write(aResult[1], &dSeconds, sizeof dSeconds) != sizeof dSeconds)
             _exit(1);
         _exit(0);
@@ -212,16 +243,29 @@ int main(int argc, char** argv)
     // Both sides must produce the same lines, or the comparison means nothing.
     std::vector<std::string> vecInProcess;
     std::string strPipeOutput;
-    std::vector<double> vecInSeconds, vecPipeSeconds, vecBcSeconds;
+    std::string strJsonOutput;
+    std::vector<std::string> vecReadings;
+    std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecReadingSeconds, vecBcSeconds;
     InProcess(vecCorpus, vecInProcess);
     for (int i = 0; i < nRepetitions; ++i)
     {
-        vecInSeconds.push_back(InFreshProcess(vecCorpus, vecInProcess));
+        vecInSeconds.push_back(InFreshProcess(InProcess, vecCorpus, vecInProcess));
+        vecReadingSeconds.push_back(InFreshProcess(ReadingsInProcess, vecCorpus, vecReadings));
         vecPipeSeconds.push_back(ThroughPipes({strCli}, strInput, strPipeOutput));
+        vecJsonSeconds.push_back(ThroughPipes({strCli, "--format=json"}, strInput, strJsonOutput));
     }
     if (SplitLines(strPipeOutput) != vecInProcess)
     {
         std::fprintf(stderr, "orvane-cli's lines differ from the in-process loop's; nothing compared\n");
+        return 2;
+    }
+    const std::vector<std::string> vecJson = SplitLines(strJsonOutput);
+    if (vecJson.size() != vecCorpus.size() ||
+        !std::all_of(vecJson.begin(), vecJson.end(),
+                     [](const std::string& str) { return str.compare(0, 15, "{\"expression\":\"") == 0; }))
+    {
+        std::fprintf(stderr,
+                     "orvane-cli --format=json did not print one object per line; nothing compared\n");
         return 2;
     }
     std::string strBcOutput;
@@ -243,13 +287,21 @@ int main(int argc, char** argv)
     const double dLines = static_cast<double>(vecCorpus.size());
     const double dIn = Median(vecInSeconds) / dLines;
     const double dPipe = Median(vecPipeSeconds) / dLines;
+    const double dJson = Median(vecJsonSeconds) / dLines;
     const double dRatio = dPipe / dIn;
+    const double dReading = Median(vecReadingSeconds) / dLines;
+    // Every JSON line carries the line's reading, which the text format does
+    // not compute: the JSON format is held against the text format's work
+    // plus the reading's (the engine's benchmark holds the reading's cost).
+    const double dJsonRatio = dJson / (dPipe + dReading);
     std::printf("corpus: %zu lines of %s, medians of %d runs\n", vecCorpus.size(), strCorpus.c_str(),
                 nRepetitions);
     std::printf("in-process loop (Evaluate + result text): %8.0f ns per line  %10.0f lines/s\n", dIn * 1e9,
                 1 / dIn);
     std::printf("orvane-cli pipe mode:                     %8.0f ns per line  %10.0f lines/s\n", dPipe * 1e9,
                 1 / dPipe);
+    std::printf("orvane-cli pipe mode, --format=json:      %8.0f ns per line  %10.0f lines/s\n", dJson * 1e9,
+                1 / dJson);
     if (bBc)
     {
         const double dBc = Median(vecBcSeconds) / dLines;
@@ -259,5 +311,8 @@ int main(int argc, char** argv)
                     dBc / dIn, dBc / dPipe);
     }
     std::printf("pipe mode / in-process cost per line = %.2f (at most 2)\n", dRatio);
-    return dRatio <= 2 ? 0 : 1;
+    std::printf("the reading of a line, in-process:        %8.0f ns per line\n", dReading * 1e9);
+    std::printf("json / text cost per line = %.2f; json / (text + reading) = %.2f (at most 1.5)\n",
+                dJson / dPipe, dJsonRatio);
+    return dRatio <= 2 && dJsonRatio <= 1.5 ? 0 : 1;
 }

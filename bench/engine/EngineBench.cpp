@@ -12,6 +12,8 @@
 //   Flat sum of 2 MB: Evaluate/floor as throughput (bytes per second);
 //   Corpus on an engine holding 100 variables and 10 or 100,000 answers:
 //     EvaluateWithoutEffects/Evaluate ("preview"), time per expression;
+//   Corpus and flat sum: their readings (EvaluateWithoutEffects with the
+//     reading asked for) against Evaluate of the same texts;
 // the slowest of the hard cases of nCp and nAp, time per evaluation; and the
 // stack that one level of nesting takes, for each form of nesting.
 #include <OrvaneParser/OrvaneParser.h>
@@ -549,6 +551,51 @@ void PrintStackPerLevel()
     }
 }
 
+// ---- Reading: the expression as the engine read it, against Evaluate of it
+
+void Corpus_Reading(benchmark::State& state)
+{
+    const auto& lstCorpus = Corpus();
+    COrvaneParser parser = MakeEngine();
+    std::string strWarning, strReading;
+    long lPos = 0, lLength = 0;
+    for (auto _ : state)
+    {
+        for (const std::string& str : lstCorpus)
+        {
+            benchmark::DoNotOptimize(
+                parser.EvaluateWithoutEffects(str, strWarning, lPos, lLength, &strReading));
+            benchmark::DoNotOptimize(strReading.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lstCorpus.size()));
+}
+
+void FlatSum_Reading(benchmark::State& state)
+{
+    const std::string& str = FlatSum();
+    COrvaneParser parser;
+    std::string strWarning, strReading;
+    long lPos = 0, lLength = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(parser.EvaluateWithoutEffects(str, strWarning, lPos, lLength, &strReading));
+        benchmark::DoNotOptimize(strReading.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(str.size()));
+}
+
+BENCHMARK(Corpus_Reading)->Unit(benchmark::kNanosecond);
+BENCHMARK(FlatSum_Reading)->Unit(benchmark::kMillisecond);
+
+void PrintReadingRatios(const CRatioReporter& reporter)
+{
+    PrintRatio("corpus time per expression, reading/Evaluate",
+               reporter.Ratio("Corpus_Reading", "Corpus_Evaluate"), "(at most 3)");
+    PrintRatio("flat sum time, reading/Evaluate", reporter.Ratio("FlatSum_Reading", "FlatSum_Evaluate"),
+               "(at most 3)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -575,6 +622,7 @@ int main(int argc, char** argv)
                reporter.Ratio("Preview_WithoutEffects/100000", "Preview_Evaluate/100000"), "(at most 1.5)");
     const double dSlowest = reporter.Slowest("Counts_Evaluate");
     PrintRatio("slowest nCp or nAp, microseconds", dSlowest > 0 ? dSlowest * 1e6 : -1, "(at most 50)");
+    PrintReadingRatios(reporter);
     PrintStackPerLevel();
     return 0;
 }

@@ -1,14 +1,20 @@
 // The cost of one Calculate must not grow with the answers history: with
 // 100,000 answers it may take at most twice as long as with 10. And a
-// keystroke in a long expression line must cost about the same whatever its
-// characters: with 30,000 emoji or CJK characters at most twice as much as
-// with 30,000 digits.
+// keystroke in a long expression line must cost about what the toolkit's own
+// line edit costs with the same text: each kind of line (30,000 digits, emoji
+// or CJK characters) is typed into the window's expression line, with its
+// preview of the value, and into a bare QLineEdit of the same font, size and
+// font merging. Whether an installed font has the line's character is
+// reported with each case, since the toolkit's cost depends on it.
 #include "CalculatorDlg.h"
 #include "Resources.h"
 #include "WinApp.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -81,25 +87,35 @@ void SendKey(QWidget* pWidget, Qt::Key key, const QString& strText)
     QApplication::sendEvent(pWidget, &release);
 }
 
-// One keystroke at the end of a line of 30,000 copies of one character (of
-// emoji, as many as the line takes: the edit holds 32,767 UTF-16 units, as on
-// Windows): a digit typed, then erased by the next iteration's Backspace,
-// each with the repaint that follows it.
-void BM_Keystroke(benchmark::State& state, char32_t chLine)
+// 30,000 copies of one character (of emoji, as many as a line edit takes: it
+// holds 32,767 UTF-16 units, as on Windows).
+QString LongLine(char32_t chLine, const QLineEdit& edit)
 {
-    CCalculatorDlg dlg;
-    dlg.Create();
-    dlg.show();
-    CCalculatorDlgProbe probe(dlg);
-    CEdit& edit = probe.Expression();
     const QString strChar = QString::fromUcs4(&chLine, 1);
-    const QString strLine =
-        strChar.repeated(std::min<qsizetype>(30000, (edit.maxLength() - 1) / strChar.size()));
-    edit.setText(strLine);
+    return strChar.repeated(std::min<qsizetype>(30000, (edit.maxLength() - 1) / strChar.size()));
+}
+
+// Whether some installed font has the character, looked up as the window's
+// edit does before it turns the toolkit's font merging on.
+bool InstalledFontHas(char32_t ch)
+{
+    for (const QString& strFamily : QFontDatabase::families())
+    {
+        QFont font(strFamily);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        if (QFontMetrics(font).inFontUcs4(ch))
+            return true;
+    }
+    return false;
+}
+
+// One keystroke at the end of the line: a digit typed, then erased by the
+// next iteration's Backspace, each with the repaint that follows it.
+void TypeAtTheEnd(benchmark::State& state, QLineEdit& edit, const QString& strLine, char32_t chLine)
+{
     edit.setFocus();
     edit.end(false);
     QApplication::processEvents();
-
     bool bTyped = false;
     for (auto _ : state)
     {
@@ -110,13 +126,65 @@ void BM_Keystroke(benchmark::State& state, char32_t chLine)
         bTyped = !bTyped;
         QApplication::processEvents();
     }
+    if (!edit.hasFocus())
+        state.SkipWithError("the line did not have the focus");
     if (!edit.text().startsWith(strLine) || edit.text().size() > strLine.size() + 1)
         state.SkipWithError("the keystrokes did not reach the line");
-    state.SetLabel(std::to_string(strLine.toUcs4().size()) + " characters");
+    // Read by tools/checks.d/60-window-bench.sh.
+    state.SetLabel(std::to_string(strLine.toUcs4().size()) + " characters (" +
+                   (InstalledFontHas(chLine) ? "a font has them" : "no font has them") + ")");
+}
+
+// The window's expression line, its preview on as always.
+void BM_Keystroke(benchmark::State& state, char32_t chLine)
+{
+    CCalculatorDlg dlg;
+    dlg.Create();
+    dlg.show();
+    dlg.activateWindow();
+    CCalculatorDlgProbe probe(dlg);
+    CEdit& edit = probe.Expression();
+    const QString strLine = LongLine(chLine, edit);
+    edit.setText(strLine);
+    TypeAtTheEnd(state, edit, strLine, chLine);
 }
 BENCHMARK_CAPTURE(BM_Keystroke, digits, U'7')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Keystroke, emoji, U'\U0001F600')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Keystroke, cjk, U'\u4E2D')->Unit(benchmark::kMillisecond);
+
+// The toolkit's line edit alone, where the window has its expression line: in
+// a window of the calculator's size, with the font (merging included) and
+// the size that the window's line has with the same text.
+void BM_BareEditKeystroke(benchmark::State& state, char32_t chLine)
+{
+    QFont font;
+    QRect rcEdit;
+    QSize sizeWindow;
+    QString strLine;
+    {
+        CCalculatorDlg dlg;
+        dlg.Create();
+        dlg.show();
+        CEdit& edit = CCalculatorDlgProbe(dlg).Expression();
+        strLine = LongLine(chLine, edit);
+        edit.setText(strLine);
+        font = edit.font();
+        rcEdit = edit.geometry();
+        sizeWindow = dlg.size();
+    }
+    QWidget window;
+    window.resize(sizeWindow);
+    QLineEdit edit(&window);
+    edit.setFont(font);
+    edit.setGeometry(rcEdit);
+    edit.setText(strLine);
+    window.show();
+    window.activateWindow();
+    TypeAtTheEnd(state, edit, strLine, chLine);
+}
+BENCHMARK_CAPTURE(BM_BareEditKeystroke, digits, U'7')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareEditKeystroke, emoji, U'\U0001F600')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareEditKeystroke, cjk, U'\u4E2D')->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneText/ResultText.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,11 @@ class COutput;
 class CEvaluator
 {
 public:
-    CEvaluator(const CLocaleText& text, COutput& output, EFormat format)
-        : m_text(text), m_output(output), m_format(format)
+    // The engine keeps the newest nAnswers answers (all for 0), so that a
+    // long run holds flat memory.
+    CEvaluator(const CLocaleText& text, COutput& output, EFormat format, std::size_t nAnswers)
+        : m_text(text), m_output(output), m_formatter(format, text), m_nAnswers(nAnswers),
+          m_bWithReadings(format == EFormat::Json)
     {
     }
 
@@ -27,8 +31,7 @@ public:
         std::u32string expression; // as the user gave it
         OrvaneText::SOutcome outcome;
     };
-    // With bWithReading the outcome holds the reading of the expression.
-    SResult Evaluate(std::string_view bytes, bool bWithReading = false);
+    SResult Evaluate(std::string_view bytes);
     // The result's line; a warning that the format leaves out goes to
     // standard error, after what is written so far.
     void Write(const SResult& result);
@@ -36,13 +39,19 @@ public:
     // The line for an input line of blanks only, which is not evaluated.
     void Blank();
 
+    // Whether each evaluation also gives its reading, which takes an
+    // evaluation more; from the start for the JSON format only.
+    void WithReadings(bool bWithReadings) { m_bWithReadings = bWithReadings; }
+
     bool AnyError() const { return m_bAnyError; }
     COrvaneParser& Parser() { return m_parser; }
 
 private:
     const CLocaleText& m_text;
     COutput& m_output;
-    EFormat m_format;
+    CFormatter m_formatter;
+    std::size_t m_nAnswers;
+    bool m_bWithReadings;
     COrvaneParser m_parser;
     std::string m_strSideNote;
     bool m_bAnyError = false;

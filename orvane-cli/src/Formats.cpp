@@ -4,10 +4,13 @@
 
 #include <OrvaneText/CodePage.h>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 std::optional<EFormat> ParseFormat(std::string_view strName)
 {
@@ -40,13 +43,13 @@ std::string ValueLine(const OrvaneText::SOutcome& outcome)
 
 // The JSON writer escapes C0 controls only; DEL and the C1 controls (which
 // can only stand inside strings) are escaped too, so that no byte of the
-// line moves a terminal.
-std::string EscapeControls(std::string strJson)
+// line moves a terminal. strOut receives the line when it needed this.
+std::string_view EscapeControls(std::string_view strJson, std::string& strOut)
 {
-    if (strJson.find_first_of("\x7F\xC2") == std::string::npos)
+    if (std::memchr(strJson.data(), 0x7F, strJson.size()) == nullptr &&
+        std::memchr(strJson.data(), 0xC2, strJson.size()) == nullptr)
         return strJson;
-    std::string strOut;
-    strOut.reserve(strJson.size() + 16);
+    strOut.clear();
     for (std::size_t i = 0; i < strJson.size(); ++i)
     {
         const auto c = static_cast<unsigned char>(strJson[i]);
@@ -54,7 +57,7 @@ std::string EscapeControls(std::string strJson)
         char szEscape[8];
         if (c == 0x7F || (c == 0xC2 && cNext >= 0x80 && cNext < 0xA0))
         {
-            std::snprintf(szEscape, sizeof szEscape, "\\u%04x", c == 0x7F ? c : cNext);
+            std::snprintf(szEscape, sizeof szEscape, "\\u%04X", c == 0x7F ? c : cNext);
             strOut += szEscape;
             if (c == 0xC2)
                 ++i;
@@ -67,59 +70,170 @@ std::string EscapeControls(std::string strJson)
     return strOut;
 }
 
-std::string JsonLine(const CLocaleText& text, std::u32string_view expression,
-                     const OrvaneText::SOutcome& outcome)
-{
-    using json = nlohmann::ordered_json; // fields in the documented order
-    json object;
-    object["expression"] = OrvaneText::EncodeUtf8(expression);
-    object["text"] = outcome.strLine;
-    if (outcome.bValue && std::isfinite(outcome.dValue))
-        object["value"] = outcome.dValue;
-    else
-        object["value"] = nullptr;
-    object["warnings"] = outcome.vecWarnings;
-    if (outcome.bIgnored)
-        object["ignored"] = {{"position", outcome.lIgnoredPos}, {"text", outcome.strIgnoredText}};
-    else
-        object["ignored"] = nullptr;
-    if (outcome.bError)
-    {
-        json error;
-        error["number"] = outcome.bUnknown ? json(nullptr) : json(outcome.nErrorNumber);
-        error["family"] = outcome.strFamily.empty() ? json(nullptr) : json(outcome.strFamily);
-        error["message"] = outcome.strMessage.empty() ? outcome.strLine : outcome.strMessage;
-        error["position"] = outcome.lErrorPos;
-        object["error"] = std::move(error);
-    }
-    else
-    {
-        object["error"] = nullptr;
-    }
-    // Outside UTF-8 every character is escaped, so the line is plain ASCII,
-    // valid in any encoding the locale may have.
-    return EscapeControls(object.dump(-1, ' ', !text.IsUtf8(), json::error_handler_t::replace));
-}
-
 } // namespace
 
-std::string FormatOutcome(EFormat format, const CLocaleText& text, std::u32string_view expression,
-                          const OrvaneText::SOutcome& outcome, std::string& strSideNote)
+// One writer and one buffer for every line. The object's field names and
+// punctuation are the same on every line and are copied as they are; each
+// value (string, number, array, object) is written by the JSON writer. Letting
+// the writer put out the names too, a character at a time, cost 200 ns of a
+// line's 290 ns of JSON. Outside UTF-8 every character is escaped, so the
+// line is plain ASCII, valid in any encoding the locale may have. Every text
+// written is UTF-8 made from code points, so none is refused. (The writer's
+// SSE2 scan stays off: the release Debian ships lets 0x1A to 0x1F through
+// unescaped.)
+class CFormatter::CJsonWriter
 {
-    switch (format)
+public:
+    explicit CJsonWriter(const CLocaleText& text) : m_text(text), m_utf8(m_buffer), m_ascii(m_buffer) {}
+
+    std::string_view Line(std::u32string_view expression, const OrvaneText::SOutcome& outcome)
+    {
+        m_buffer.Clear();
+        if (m_text.IsUtf8())
+            Write(m_utf8, expression, outcome);
+        else
+            Write(m_ascii, expression, outcome);
+        return EscapeControls(std::string_view(m_buffer.GetString(), m_buffer.GetSize()), m_strEscaped);
+    }
+
+private:
+    // The text before a field's value ('{' or ',', the name and ':'); the
+    // writer then starts on the value.
+    template <typename Writer> void Field(Writer& writer, std::string_view strLead)
+    {
+        std::memcpy(m_buffer.Push(strLead.size()), strLead.data(), strLead.size());
+        writer.Reset(m_buffer);
+    }
+    template <typename Writer> static void Key(Writer& writer, std::string_view strKey)
+    {
+        writer.Key(strKey.data(), static_cast<rapidjson::SizeType>(strKey.size()));
+    }
+    template <typename Writer> static void String(Writer& writer, std::string_view str)
+    {
+        writer.String(str.data(), static_cast<rapidjson::SizeType>(str.size()));
+    }
+
+    template <typename Writer>
+    void Write(Writer& writer, std::u32string_view expression, const OrvaneText::SOutcome& outcome)
+    {
+        // An ASCII expression (the usual one) is copied in one pass.
+        char32_t cAll = 0;
+        for (const char32_t c : expression)
+            cAll |= c;
+        if (cAll < 0x80)
+        {
+            m_strExpression.resize(expression.size());
+            std::transform(expression.begin(), expression.end(), m_strExpression.begin(),
+                           [](char32_t c) { return static_cast<char>(c); });
+        }
+        else
+        {
+            m_strExpression = OrvaneText::EncodeUtf8(expression);
+        }
+        Field(writer, "{\"expression\":");
+        String(writer, m_strExpression);
+        Field(writer, ",\"reading\":");
+        if (outcome.bError)
+            writer.Null();
+        else
+            String(writer, outcome.strReading);
+        // The text format's line: what it prints as '?' is '?' here too.
+        Field(writer, ",\"text\":");
+        if (CLocaleText::IsPlainAscii(outcome.strLine))
+            String(writer, outcome.strLine);
+        else
+            String(writer, m_text.PrintedAsUtf8(outcome.strLine));
+        Field(writer, ",\"value\":");
+        if (outcome.bValue && std::isfinite(outcome.dValue))
+            writer.Double(outcome.dValue);
+        else
+            writer.Null();
+        Field(writer, ",\"warnings\":");
+        writer.StartArray();
+        for (const std::string& strWarning : outcome.vecWarnings)
+            String(writer, strWarning);
+        writer.EndArray();
+        Field(writer, ",\"ignored\":");
+        if (outcome.bIgnored)
+        {
+            writer.StartObject();
+            Key(writer, "position");
+            writer.Int64(outcome.lIgnoredPos);
+            Key(writer, "text");
+            String(writer, outcome.strIgnoredText);
+            writer.EndObject();
+        }
+        else
+        {
+            writer.Null();
+        }
+        Field(writer, ",\"error\":");
+        if (outcome.bError)
+        {
+            writer.StartObject();
+            Key(writer, "number");
+            if (outcome.bUnknown)
+                writer.Null();
+            else
+                writer.Int(outcome.nErrorNumber);
+            Key(writer, "family");
+            if (outcome.strFamily.empty())
+                writer.Null();
+            else
+                String(writer, outcome.strFamily);
+            Key(writer, "message");
+            String(writer, outcome.strMessage.empty() ? outcome.strLine : outcome.strMessage);
+            Key(writer, "position");
+            writer.Int64(outcome.lErrorPos);
+            writer.EndObject();
+        }
+        else
+        {
+            writer.Null();
+        }
+        *m_buffer.Push(1) = '}';
+    }
+
+    const CLocaleText& m_text;
+    rapidjson::StringBuffer m_buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> m_utf8;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> m_ascii;
+    std::string m_strExpression;
+    std::string m_strEscaped;
+};
+
+CFormatter::CFormatter(EFormat format, const CLocaleText& text) : m_format(format), m_text(text)
+{
+    if (format == EFormat::Json)
+        m_pJson = std::make_unique<CJsonWriter>(text);
+}
+
+CFormatter::~CFormatter() = default;
+
+std::string_view CFormatter::Line(std::u32string_view expression, const OrvaneText::SOutcome& outcome,
+                                  std::string& strSideNote)
+{
+    const CLocaleText& text = m_text;
+    switch (m_format)
     {
     case EFormat::Text:
-        return text.FromUtf8(outcome.strLine);
+        m_strLine = text.FromUtf8(outcome.strLine);
+        break;
     case EFormat::Value:
-        return text.FromUtf8(ValueLine(outcome));
+        m_strLine = text.FromUtf8(ValueLine(outcome));
+        break;
     case EFormat::Exact:
         if (!outcome.bValue)
-            return text.FromUtf8(outcome.strLine);
+        {
+            m_strLine = text.FromUtf8(outcome.strLine);
+            break;
+        }
         for (const std::string& strWarning : outcome.vecWarnings)
             strSideNote += text.FromUtf8(strWarning) + '\n';
-        return OrvaneText::ExactText(outcome.dValue);
+        m_strLine = OrvaneText::ExactText(outcome.dValue);
+        break;
     case EFormat::Json:
-        return JsonLine(text, expression, outcome);
+        return m_pJson->Line(expression, outcome);
     }
-    return {};
+    return m_strLine;
 }

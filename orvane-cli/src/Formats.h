@@ -4,6 +4,7 @@
 
 #include <OrvaneText/ResultText.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,32 @@ enum class EFormat
 
 std::optional<EFormat> ParseFormat(std::string_view strName);
 
-// The output line, without its line end, in the output encoding. A value's
-// warnings, which the exact format leaves out so that its line can be read
-// back, are put into strSideNote for standard error.
-std::string FormatOutcome(EFormat format, const CLocaleText& text, std::u32string_view expression,
-                          const OrvaneText::SOutcome& outcome, std::string& strSideNote);
+// Writes the lines of one format, reusing its buffers from line to line.
+class CFormatter
+{
+public:
+    CFormatter(EFormat format, const CLocaleText& text);
+    ~CFormatter();
+    CFormatter(const CFormatter&) = delete;
+    CFormatter& operator=(const CFormatter&) = delete;
+
+    EFormat Format() const { return m_format; }
+
+    // The output line, without its line end, in the output encoding; valid
+    // until the next call. A value's warnings, which the exact format leaves
+    // out so that its line can be read back, are put into strSideNote for
+    // standard error.
+    std::string_view Line(std::u32string_view expression, const OrvaneText::SOutcome& outcome,
+                          std::string& strSideNote);
+
+private:
+    class CJsonWriter;
+
+    EFormat m_format;
+    const CLocaleText& m_text;
+    std::string m_strLine;
+    std::unique_ptr<CJsonWriter> m_pJson;
+};
 
 // The line for an input line of blanks only, which is not evaluated.
 std::string_view BlankLine(EFormat format);

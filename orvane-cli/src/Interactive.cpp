@@ -556,6 +556,8 @@ bool CInteractiveSession::Run()
         return false;
     InstallSignals();
     ::tcgetattr(STDIN_FILENO, &m_cooked);
+    // The hints show how an expression was read.
+    m_evaluator.WithReadings(true);
     EditLine* pEditLine = g_editor.pfnInit("orvane-cli", stdin, stdout, stderr);
     m_pEditLine = pEditLine;
     History* pHistory = g_editor.pfnHistoryInit();
@@ -646,7 +648,7 @@ bool CInteractiveSession::Run()
 
 void CInteractiveSession::Evaluate(std::string_view strLine)
 {
-    const CEvaluator::SResult result = m_evaluator.Evaluate(strLine, /*bWithReading=*/true);
+    const CEvaluator::SResult result = m_evaluator.Evaluate(strLine);
     const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
     {

@@ -17,8 +17,9 @@ bool IsControl(char32_t c)
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
 }
 
-// Printable ASCII and tab pass through every ASCII-based encoding unchanged.
-bool IsPlainAscii(std::string_view bytes)
+} // namespace
+
+bool CLocaleText::IsPlainAscii(std::string_view bytes)
 {
     for (const char ch : bytes)
     {
@@ -28,8 +29,6 @@ bool IsPlainAscii(std::string_view bytes)
     }
     return true;
 }
-
-} // namespace
 
 CLocaleText::CLocaleText()
 {
@@ -105,6 +104,14 @@ std::string CLocaleText::FromUtf8(std::string_view strUtf8) const
     if (IsPlainAscii(strUtf8))
         return std::string(strUtf8);
     return Encode(OrvaneText::DecodeUtf8(strUtf8));
+}
+
+std::string CLocaleText::PrintedAsUtf8(std::string_view strUtf8) const
+{
+    if (m_bUtf8 || IsPlainAscii(strUtf8))
+        return FromUtf8(strUtf8);
+    // What the locale's encoding cannot hold came out as '?'.
+    return OrvaneText::EncodeUtf8(Decode(FromUtf8(strUtf8)));
 }
 
 long CLocaleText::EditorColumnAfter(long lColumn, char32_t c)

@@ -23,6 +23,10 @@ public:
     std::string Encode(std::u32string_view text) const;
     // The same for a UTF-8 text, such as the result line.
     std::string FromUtf8(std::string_view strUtf8) const;
+    // The characters FromUtf8 prints, as UTF-8 whatever the locale.
+    std::string PrintedAsUtf8(std::string_view strUtf8) const;
+    // Printable ASCII and tab, which every ASCII-based encoding prints as they are.
+    static bool IsPlainAscii(std::string_view bytes);
     // Bytes in the locale encoding (a file name, an argument) made safe to print.
     std::string Printable(std::string_view bytes) const { return Encode(Decode(bytes)); }
 

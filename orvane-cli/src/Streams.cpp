@@ -2,12 +2,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr std::size_t kChunk = 64 * 1024;
+
+// While a line is evaluated it is held about ten times over (the bytes, its
+// code points, the engine's copies and the answer), and the kernel would
+// rather kill the process than refuse pages it has promised: a line longer
+// than a 32nd of the memory is refused before that can happen, as one the
+// allocator refused.
+std::size_t LongestLine()
+{
+    const long lPages = ::sysconf(_SC_PHYS_PAGES);
+    const long lPageSize = ::sysconf(_SC_PAGESIZE);
+    if (lPages <= 0 || lPageSize <= 0)
+        return static_cast<std::size_t>(-1);
+    return static_cast<std::size_t>(lPages) / 32 * static_cast<std::size_t>(lPageSize);
+}
+} // namespace
+
+COutput::COutput(int fd) : m_fd(fd)
+{
+    // A larger pipe lets the lines flow on while the reader is busy, rather
+    // than waiting for it at every full buffer.
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
 }
 
 void COutput::Line(std::string_view strLine)
@@ -48,7 +74,10 @@ bool CLineReader::Fill()
     }
     if (m_pfnBeforeWait)
         m_pfnBeforeWait();
+    static const std::size_t nLongestLine = LongestLine();
     const std::size_t nOld = m_strBuffer.size();
+    if (nOld >= nLongestLine)
+        throw std::bad_alloc();
     m_strBuffer.resize(nOld + kChunk);
     ssize_t n;
     do
@@ -68,6 +97,15 @@ bool CLineReader::Fill()
 
 bool CLineReader::Next(std::string_view& line)
 {
+    if (m_bFirstLine)
+    {
+        m_bFirstLine = false;
+        while (m_strBuffer.size() < 3 && Fill())
+        {
+        }
+        if (std::string_view(m_strBuffer).substr(0, 3) == "\xEF\xBB\xBF")
+            m_nStart = 3;
+    }
     for (;;)
     {
         const char* pBegin = m_strBuffer.data() + m_nStart;
@@ -97,12 +135,12 @@ bool CLineReader::Next(std::string_view& line)
             return false;
         }
         pBegin = m_strBuffer.data() + m_nStart;
+        m_nStart += nNext;
+        m_nScanned = 0;
         if (nLength > 0 && pBegin[nLength - 1] == '\r')
             line = std::string_view(pBegin, nLength - 1);
         else
             line = std::string_view(pBegin, nLength);
-        m_nStart += nNext;
-        m_nScanned = 0;
         return true;
     }
 }

@@ -10,7 +10,7 @@
 class COutput
 {
 public:
-    explicit COutput(int fd) : m_fd(fd) {}
+    explicit COutput(int fd);
 
     void Line(std::string_view strLine);
     // Writes what is buffered; false once any write has failed.
@@ -35,7 +35,9 @@ public:
     }
 
     // The next line without its LF or CRLF, valid until the next call; false
-    // at the end of the input or on a read error (then Error() is set).
+    // at the end of the input or on a read error (then Error() is set). A
+    // UTF-8 byte order mark at the start of the input is skipped. Throws
+    // std::bad_alloc for a line too large for memory.
     bool Next(std::string_view& line);
     int Error() const { return m_nError; }
 
@@ -48,6 +50,7 @@ private:
     std::size_t m_nStart = 0;   // first byte not handed out yet
     std::size_t m_nScanned = 0; // bytes from m_nStart known to hold no LF
     bool m_bEnd = false;
+    bool m_bFirstLine = true;
     int m_nError = 0;
 };
 

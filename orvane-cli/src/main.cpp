@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ const char* const kUsage =
     "Without an expression, read one expression per line from standard input\n"
     "(interactively, with line editing, when it and standard output are a terminal).\n"
     "\n"
+    "      --answers=N      keep the newest N answers for Ans (default 100000; 0 keeps all)\n"
     "  -f, --file=FILE      read the expressions from FILE, one per line ('-': standard input)\n"
     "      --format=FORMAT  text (the result line, the default), value (ungrouped value),\n"
     "                       exact (the shortest decimal that reads back to the same number),\n"
@@ -43,7 +47,11 @@ const char* const kUsage =
     "expression, so 'orvane-cli -2^2' works. Scripts should read --format=exact or json.\n"
     "\n"
     "Exit status: 0 when every expression gave a value, 1 when one gave an error,\n"
-    "2 for a usage error or an unreadable file, 3 when the output could not be written.\n";
+    "2 for a usage error, an unreadable file or a line too large for memory,\n"
+    "3 when the output could not be written.\n";
+
+// Enough for any use of Ans in a script, and a few megabytes at most.
+constexpr std::size_t kDefaultAnswers = 100000;
 
 enum EExit
 {
@@ -96,20 +104,49 @@ bool LooksLikeExpression(const char* pszArg)
     return (c >= '0' && c <= '9') || c == '.' || c == '(' || IsBlank(c);
 }
 
-// One expression per line; false when the input could not be read.
+// A whole number of answers, digits only.
+std::optional<std::size_t> ParseCount(const char* pszText)
+{
+    std::size_t nCount = 0;
+    if (*pszText == '\0')
+        return std::nullopt;
+    for (const char* p = pszText; *p != '\0'; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return std::nullopt;
+        const std::size_t nDigit = static_cast<std::size_t>(*p - '0');
+        if (nCount > (SIZE_MAX - nDigit) / 10)
+            return std::nullopt;
+        nCount = nCount * 10 + nDigit;
+    }
+    return nCount;
+}
+
+// One expression per line; false when the input could not be read or a line
+// was too large for memory.
 bool EvaluateLines(int fd, const char* pszName, CEvaluator& evaluator, COutput& output)
 {
     // Answers go out as soon as no further line is waiting.
     CLineReader reader(fd, [&output] { output.Flush(); });
     std::string_view line;
-    while (reader.Next(line))
+    unsigned long long nLine = 1; // the line being read or evaluated
+    try
     {
-        if (IsBlankLine(line))
-            evaluator.Blank();
-        else
-            evaluator.Line(line);
-        if (output.Failed())
-            return true;
+        for (; reader.Next(line); ++nLine)
+        {
+            if (IsBlankLine(line))
+                evaluator.Blank();
+            else
+                evaluator.Line(line);
+            if (output.Failed())
+                return true;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        output.Flush();
+        std::fprintf(stderr, "orvane-cli: line %llu of %s is too large for memory\n", nLine, pszName);
+        return false;
     }
     if (reader.Error() != 0)
     {
@@ -120,21 +157,17 @@ bool EvaluateLines(int fd, const char* pszName, CEvaluator& evaluator, COutput& 
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
-    std::setlocale(LC_CTYPE, "");
     const CLocaleText text;
 
     EFormat format = EFormat::Text;
+    std::size_t nAnswers = kDefaultAnswers;
     std::vector<std::string> vecFiles;
     static const option kOptions[] = {
-        {"file", required_argument, nullptr, 'f'},
-        {"format", required_argument, nullptr, 'F'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"answers", required_argument, nullptr, 'A'}, {"file", required_argument, nullptr, 'f'},
+        {"format", required_argument, nullptr, 'F'},  {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
     while (optind < argc && !LooksLikeExpression(argv[optind]))
@@ -145,6 +178,13 @@ int main(int argc, char** argv)
             break;
         switch (c)
         {
+        case 'A':
+            if (const auto parsed = ParseCount(optarg))
+                nAnswers = *parsed;
+            else
+                return UsageError(text, std::string("invalid number of answers '") + optarg +
+                                            "' (a whole number, 0 keeps all)");
+            break;
         case 'f':
             vecFiles.emplace_back(optarg);
             break;
@@ -184,7 +224,7 @@ int main(int argc, char** argv)
         return UsageError(text, "-f FILE and expression arguments exclude each other");
 
     COutput output(STDOUT_FILENO);
-    CEvaluator evaluator(text, output, format);
+    CEvaluator evaluator(text, output, format, nAnswers);
     bool bReadable = true;
     if (optind < argc)
     {
@@ -234,11 +274,28 @@ int main(int argc, char** argv)
     else if (evaluator.AnyError())
         nStatus = kExitError;
 #ifndef __SANITIZE_ADDRESS__
-    // Ends without destroying the engine, whose history holds every line read:
-    // freeing them one by one cost 8% of the pipe mode's time on the
-    // benchmark's 100,000 lines. The sanitizer build ends normally, so that
+    // Ends without destroying the engine, whose history holds up to 100,000
+    // lines by default: freeing them one by one cost 8% of the pipe mode's
+    // time on the benchmark's 100,000 lines. The sanitizer build ends normally, so that
     // its leak check still sees everything.
     std::_Exit(nStatus);
 #endif
     return nStatus;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "");
+    try
+    {
+        return Run(argc, argv);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // What is not a line of a file or a pipe: an argument, the terminal.
+        std::fputs("orvane-cli: out of memory\n", stderr);
+        return kExitUsage;
+    }
 }

@@ -250,7 +250,7 @@ class Formats(unittest.TestCase):
     def test_json_lines_parse_back_with_every_field(self):
         status, objects = self.json_lines(b"1/3\n\n0^0 x\n-0\n10^400\n90\xc2\xb0+#\n\xe2\x82+#\n")
         self.assertEqual(status, 1)
-        fields = {"expression", "text", "value", "warnings", "ignored", "error"}
+        fields = {"expression", "reading", "text", "value", "warnings", "ignored", "error"}
         self.assertIsNone(objects[1])
         for obj in objects[:1] + objects[2:]:
             self.assertEqual(set(obj), fields)

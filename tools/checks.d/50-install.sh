@@ -62,13 +62,18 @@ engine_speed() {
         /^corpus, 10 answers, preview\/Evaluate/      { preview10 = $2 + 0 }
         /^corpus, 100,000 answers, preview\/Evaluate/ { preview100k = $2 + 0 }
         /^slowest nCp or nAp, microseconds/           { counts = $2 + 0 }
+        /^corpus time per expression, reading\/Evaluate/ { reading = $2 + 0 }
+        /^flat sum time, reading\/Evaluate/           { readingflat = $2 + 0 }
         END {
-            if (corpus == 0 || flat == 0 || preview10 == 0 || preview100k == 0 || counts == 0) {
+            if (corpus == 0 || flat == 0 || preview10 == 0 || preview100k == 0 || counts == 0 || reading == 0 ||
+                readingflat == 0) {
                 print "engine benchmark: no ratios"; exit 1
             }
             printf "engine in the hardened build: %.2f times the floor per expression (at most 3.5), %.2f of its throughput on the flat sum (at least 0.5)\n", corpus, flat
             printf "evaluation without effects: %.2f and %.2f times Evaluate with 10 and 100,000 answers (at most 1.5); slowest nCp/nAp %.2f us (at most 50)\n", preview10, preview100k, counts
-            exit (corpus > 3.5 || flat < 0.5 || preview10 > 1.5 || preview100k > 1.5 || counts > 50) ? 1 : 0
+            printf "reading: %.2f times Evaluate on the corpus, %.2f on the flat sum (at most 3)\n", reading, readingflat
+            exit (corpus > 3.5 || flat < 0.5 || preview10 > 1.5 || preview100k > 1.5 || counts > 50 || reading > 3 ||
+                  readingflat > 3) ? 1 : 0
         }' "$work/engine-bench.txt"
 }
 engine_speed || engine_speed || fail "the engine is slower than its limits in the hardened build"

@@ -2,8 +2,12 @@
 # The calculator window must stay as fast with long inputs, medians of one
 # benchmark run side by side:
 # - one Calculate with 100,000 answers at most twice the time with 10;
-# - one keystroke in a line of 30,000 emoji or CJK characters at most twice
-#   the time in a line of 30,000 digits.
+# - one keystroke (with the preview of the value) in a line of 30,000 digits,
+#   emoji or CJK characters at most 1.3 times the same keystroke in a bare
+#   QLineEdit with the same text, font and size;
+# - with emoji or CJK characters that no installed font has, at most twice
+#   the keystroke in the line of digits (where a font has them, the toolkit's
+#   font merging decides their cost, and the bare edit is the measure).
 # Uses the release build of tools/test.sh.
 set -euo pipefail
 source tools/lib.sh
@@ -17,22 +21,45 @@ QT_QPA_PLATFORM=offscreen "$bench" --benchmark_repetitions=5 --benchmark_enable_
     --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2>/dev/null >"$dir/window-bench.csv"
 awk -F, '
-    $1 ~ /BM_Calculate\/10_median/     { few = $3 }
-    $1 ~ /BM_Calculate\/100000_median/ { many = $3 }
-    $1 ~ /BM_Keystroke\/digits_median/ { digits = $3 }
-    $1 ~ /BM_Keystroke\/emoji_median/  { emoji = $3 }
-    $1 ~ /BM_Keystroke\/cjk_median/    { cjk = $3 }
+    NR == 1 { next }
+    {
+        name = $1; gsub(/"/, "", name)
+        if (name !~ /_median$/) next
+        sub(/_median$/, "", name)
+        median[name] = $3
+        font[name] = ($8 ~ /a font has them/)
+    }
     END {
-        if (few == "" || many == "" || digits == "" || emoji == "" || cjk == "") {
-            print "window benchmark: no medians"; exit 1
+        split("BM_Calculate/10 BM_Calculate/100000", needed, " ")
+        n = split("digits emoji cjk", kinds, " ")
+        for (k = 1; k <= n; k++) {
+            needed[2 + 2 * k - 1] = "BM_Keystroke/" kinds[k]
+            needed[2 + 2 * k] = "BM_BareEditKeystroke/" kinds[k]
         }
+        for (i in needed)
+            if (!(needed[i] in median) || median[needed[i]] == "") {
+                print "window benchmark: no median for " needed[i]; exit 1
+            }
         failed = 0
+        few = median["BM_Calculate/10"]; many = median["BM_Calculate/100000"]
         ratio = many / few
-        printf "window benchmark: %.1f us with 10 answers, %.1f us with 100000 (ratio %.2f, limit 2)\n", few, many, ratio
+        printf "window benchmark: Calculate %.1f us with 10 answers, %.1f us with 100000 (ratio %.2f, limit 2)\n", few, many, ratio
         if (ratio > 2) failed = 1
-        worst = emoji > cjk ? emoji : cjk
-        ratio = worst / digits
-        printf "window benchmark: a key costs %.2f ms with digits, %.2f ms with emoji, %.2f ms with CJK (ratio %.2f, limit 2)\n", digits, emoji, cjk, ratio
-        if (ratio > 2) failed = 1
+        digits = median["BM_Keystroke/digits"]
+        for (k = 1; k <= n; k++) {
+            window = median["BM_Keystroke/" kinds[k]]; bare = median["BM_BareEditKeystroke/" kinds[k]]
+            ratio = window / bare
+            has = font["BM_Keystroke/" kinds[k]] + 0
+            printf "window benchmark: a key with %s costs %.2f ms in the window, %.2f ms in a bare QLineEdit (ratio %.2f, limit 1.3); a font has them: %s\n", kinds[k], window, bare, ratio, has ? "yes" : "no"
+            if (ratio > 1.3) failed = 1
+            if (kinds[k] == "digits") continue
+            ratio = window / digits
+            if (has)
+                printf "window benchmark:   %s against digits: ratio %.2f (not held: a font has them)\n", kinds[k], ratio
+            else {
+                printf "window benchmark:   %s against digits: ratio %.2f, limit 2\n", kinds[k], ratio
+                if (ratio > 2) failed = 1
+            }
+        }
         exit failed
     }' "$dir/window-bench.csv"

@@ -33,8 +33,9 @@ void Calculate(QWidget* pWindow, const QString& strExpression)
     QTest::keyClick(pEdit, Qt::Key_Return);
 }
 
-// The main window after a few calculations, the answers panel on values and
-// the variables panel switched to values.
+// The main window after a few calculations, the answers panel on values, the
+// variables panel switched to values, and a continuation of the last answer
+// typed with the preview of its value.
 QPixmap MainWindow()
 {
     CCalculatorDlg dlg;
@@ -46,7 +47,9 @@ QPixmap MainWindow()
     Calculate(&dlg, "sqrt(x)+3!");
     Calculate(&dlg, "2^40");
     QTest::mouseClick(dlg.GetDlgItem(IDC_CHECK_VARIABLES_VIEW)->GetSafeWidget(), Qt::LeftButton);
-    QTest::keyClick(dlg.findChild<QLineEdit*>("IDC_EDIT_EXPRESSION"), Qt::Key_Plus);
+    auto* pEdit = dlg.findChild<QLineEdit*>("IDC_EDIT_EXPRESSION");
+    QTest::keyClick(pEdit, Qt::Key_Plus);
+    QTest::keyClicks(pEdit, "x");
     QApplication::processEvents();
     return dlg.grab();
 }

@@ -97,10 +97,21 @@ public:
     // of the last Evaluate stay as they were, also when the expression
     // assigns or fails half way. This evaluation's warning (empty for none)
     // and ignored input (GetIgnoredInput's meaning) are returned instead.
-    // When pReading is given, it receives the expression as the engine read
-    // it, its grouping made explicit; on an error it is left empty.
-    double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg, long& lIgnoredPos,
-                                  long& lIgnoredLength, std::string* pReading = nullptr);
+    // When pReading is given, it receives the reading: the expression as the
+    // engine grouped it, in the same 8-bit text. Numbers, names and the
+    // degree sign are as written, calls as "name(a, b)", infix operators
+    // between blanks, signs and postfix operators against their operand;
+    // an operand that is an infix operation, an assignment or a signed
+    // operand is in parentheses (a sign's operand too unless it is a number,
+    // a name or a call), except the left operand of + or - that is a + or -
+    // operation and of * or / that is a * or / operation. Input that the
+    // evaluation passed over is left out. Evaluated instead of the
+    // expression, the reading gives the same value, variables and warning,
+    // within the nesting limit: a long chain of ^ or % reads as nested
+    // parentheses, and an assignment that is an operand gains a pair. On an
+    // error the reading is empty.
+    double EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
+                                  long& lIgnoredPos, long& lIgnoredLength, std::string* pReading = nullptr);
 
     // Drops the oldest answers beyond the newest nAnswers; Ans(n) beyond
     // them then fails as for an answer that never existed.
@@ -115,8 +126,13 @@ private:
         TokenValue op;
     };
 
+    // How the grammar's rules combine their operands: SEvaluation keeps the
+    // values only, SReading also writes the reading. Defined in the sources.
+    struct SEvaluation;
+    struct SReading;
+
     // Evaluation
-    ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression);
+    template <class Mode> ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression, Mode mode);
 
     // Tokenizer
     ORVANEPARSER_LOCAL TokenValue GetToken();
@@ -125,23 +141,25 @@ private:
     ORVANEPARSER_LOCAL void ScanName(long lStart);
 
     // Grammar
-    ORVANEPARSER_LOCAL double Level_1();
-    ORVANEPARSER_LOCAL double Level_2();
-    ORVANEPARSER_LOCAL double Level_3();
-    ORVANEPARSER_LOCAL double Level_4();
-    ORVANEPARSER_LOCAL double Level_5();
-    ORVANEPARSER_LOCAL double Primary();
-    ORVANEPARSER_LOCAL double PrimaryOperand();
-    ORVANEPARSER_LOCAL double Parenthesized();
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_1(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_2(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_3(Mode mode);
+    template <class Mode>
+    ORVANEPARSER_LOCAL typename Mode::Operand Level_4(Mode mode, typename Mode::Chain& chain);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Level_5(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Primary(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand PrimaryOperand(Mode mode);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand Parenthesized(Mode mode);
     ORVANEPARSER_LOCAL void EnterNesting();
     ORVANEPARSER_LOCAL void NoteUnusedTail();
     ORVANEPARSER_LOCAL double pow(double x, double y);
     ORVANEPARSER_LOCAL double ffactor(double x);
 
     // Names, assignment and calls
-    ORVANEPARSER_LOCAL double NameOperand();
-    ORVANEPARSER_LOCAL double Assignment(std::string_view name);
-    ORVANEPARSER_LOCAL double FunctionCall(int iFunction);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand NameOperand(Mode mode);
+    template <class Mode>
+    ORVANEPARSER_LOCAL typename Mode::Operand Assignment(Mode mode, std::string_view name);
+    template <class Mode> ORVANEPARSER_LOCAL typename Mode::Operand FunctionCall(Mode mode, int iFunction);
     ORVANEPARSER_LOCAL double CallFunction(int iFunction, const double* p);
 
     // State
