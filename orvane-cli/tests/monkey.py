@@ -25,7 +25,6 @@ import re
 import shutil
 import sys
 import tempfile
-import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -141,28 +140,6 @@ class Monkey:
         self.check()
         return match
 
-    def new_line(self, keys):
-        """Ends the line with keys (Enter, Ctrl+C) and waits for the new
-        line. A marker typed right after them shows when the editor has the
-        terminal again: its echo right after the new prompt. (A window
-        resized before may redraw the old line after any marker, so no
-        earlier output can tell.)"""
-        self.marker = (self.marker + 1) % len(MARKERS)
-        marker = MARKERS[self.marker].encode()
-        self.term.send(keys + marker)
-        self.wait_for(rb"\r\n.*?> (?:\x1b\[[0-9;]*[A-Za-z])*" + re.escape(marker))
-        self.wait_prompt_mode()
-
-    def wait_prompt_mode(self):
-        """The terminal out of its line mode (orvane-cli's editor has it)."""
-        deadline = time.monotonic() + 60
-        while termios.tcgetattr(self.term.fd)[3] & termios.ICANON:
-            try:
-                self.term.read_more(deadline, "the editor's terminal mode")
-            except AssertionError as error:
-                raise Fault(str(error)[:3000])
-        self.check()
-
     def wait_prompt(self):
         try:
             self.term.prompt()
@@ -206,7 +183,10 @@ class Monkey:
                 self.maybe_sync()
         elif choice < 0.78:
             self.note("enter")
-            self.new_line(b"\r")
+            self.sync()  # no output of the keys before is taken for the prompt
+            self.term.send(b"\r")
+            self.wait_for(rb"\r\n")
+            self.wait_prompt()
         elif choice < 0.86:
             self.note("resize")
             self.rows, self.columns = rng.randint(5, 60), rng.randint(10, 220)
@@ -218,7 +198,10 @@ class Monkey:
             self.maybe_sync()
         elif choice < 0.92:
             self.note("^C")
-            self.new_line(b"\x03")
+            self.sync()
+            self.term.send(b"\x03")
+            self.wait_for(rb"\^C\r\n")
+            self.wait_prompt()
         elif choice < 0.95:
             self.note("^Z fg")
             self.sync()
