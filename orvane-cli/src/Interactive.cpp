@@ -3,21 +3,30 @@
 #include "Evaluator.h"
 #include "LocaleText.h"
 #include "Streams.h"
+#include "TerminalLayout.h"
 
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneText/Blanks.h>
 #include <OrvaneText/Catalog.h>
 #include <OrvaneText/CodePage.h>
+#include <OrvaneText/Reading.h>
 #include <OrvaneText/ResultText.h>
 
 #include <histedit.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <set>
 #include <type_traits>
 
@@ -34,9 +43,11 @@ struct SLineEditor
     decltype(&::el_set) pfnSet;
     decltype(&::el_get) pfnGet;
     decltype(&::el_gets) pfnGets;
-    decltype(&::el_line) pfnLine;
+    decltype(&::el_wline) pfnWLine;
     decltype(&::el_insertstr) pfnInsertStr;
     decltype(&::el_source) pfnSource;
+    decltype(&::el_resize) pfnResize;
+    decltype(&::el_cursor) pfnCursor;
     decltype(&::history_init) pfnHistoryInit;
     decltype(&::history_end) pfnHistoryEnd;
     decltype(&::history) pfnHistory;
@@ -63,9 +74,11 @@ bool LoadLineEditor()
     load(g_editor.pfnSet, "el_set");
     load(g_editor.pfnGet, "el_get");
     load(g_editor.pfnGets, "el_gets");
-    load(g_editor.pfnLine, "el_line");
+    load(g_editor.pfnWLine, "el_wline");
     load(g_editor.pfnInsertStr, "el_insertstr");
     load(g_editor.pfnSource, "el_source");
+    load(g_editor.pfnResize, "el_resize");
+    load(g_editor.pfnCursor, "el_cursor");
     load(g_editor.pfnHistoryInit, "history_init");
     load(g_editor.pfnHistoryEnd, "history_end");
     load(g_editor.pfnHistory, "history");
@@ -75,7 +88,7 @@ bool LoadLineEditor()
 }
 
 const char* const kPrompt = "> ";
-constexpr int kPromptColumns = 2;
+const char32_t* const kPromptText = U"> ";
 
 bool IsBlank(char c)
 {
@@ -96,6 +109,76 @@ bool IsNameChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
+}
+
+// The commands and the words each takes.
+struct SCommand
+{
+    const char* pszName;
+    std::vector<const char*> vecArguments;
+};
+const std::vector<SCommand>& Commands()
+{
+    static const std::vector<SCommand> kCommands = {
+        {"answers", {}},   {"erase", {"answers", "variables"}},
+        {"functions", {}}, {"help", {"errors", "functions", "operators"}},
+        {"quit", {}},      {"reading", {"off", "on"}},
+        {"variables", {}},
+    };
+    return kCommands;
+}
+
+// The signals a session handles are only noted in their handlers: the line
+// editor resizes, redraws and stops between two keys, never while it draws.
+volatile std::sig_atomic_t g_bResized = 0;
+volatile std::sig_atomic_t g_bStopAsked = 0;
+volatile std::sig_atomic_t g_bContinued = 0;
+int g_afdWake[2] = {-1, -1}; // written by the handlers, so that waiting for a key ends
+
+extern "C" void OnSignal(int nSignal)
+{
+    const int nSavedErrno = errno;
+    if (nSignal == SIGWINCH)
+        g_bResized = 1;
+    else if (nSignal == SIGTSTP)
+        g_bStopAsked = 1;
+    else if (nSignal == SIGCONT)
+        g_bContinued = 1;
+    if (g_afdWake[1] >= 0) [[maybe_unused]]
+        const ssize_t n = ::write(g_afdWake[1], "", 1);
+    errno = nSavedErrno;
+}
+
+void Handle(int nSignal)
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(nSignal, &action, nullptr);
+}
+
+void InstallSignals()
+{
+    if (g_afdWake[0] < 0 && ::pipe2(g_afdWake, O_CLOEXEC | O_NONBLOCK) != 0)
+        g_afdWake[0] = g_afdWake[1] = -1;
+    Handle(SIGWINCH);
+    Handle(SIGTSTP);
+    Handle(SIGCONT);
+    // Ctrl+C while a line is evaluated (the terminal is not in the editor's
+    // hands then) must not end the session either.
+    std::signal(SIGINT, SIG_IGN);
+}
+
 // The libedit callbacks reach the session through the client data.
 CInteractiveSession* Session(EditLine* pEditLine)
 {
@@ -104,65 +187,48 @@ CInteractiveSession* Session(EditLine* pEditLine)
     return static_cast<CInteractiveSession*>(pData);
 }
 
-bool g_bInterrupted = false;
-
-char* Prompt(EditLine*)
+// The editor draws the prompt before it takes the terminal out of its line
+// mode; keys typed in that moment would be read by the terminal's own line
+// editing (Ctrl+V, Ctrl+U, Ctrl+W...). So the prompt shows only once the
+// first key is awaited, in the editor's mode: whoever sees it may type.
+char* Prompt(EditLine* pEditLine)
 {
-    return const_cast<char*>(kPrompt);
+    return const_cast<char*>(Session(pEditLine)->ShowsPrompt() ? kPrompt : "");
 }
 
-// Ctrl+C: the line being edited is dropped and a new prompt comes.
-unsigned char OnInterrupt(EditLine* pEditLine, int)
+int ReadCharCallback(EditLine* pEditLine, wchar_t* pwc)
 {
-    g_bInterrupted = true;
-    FILE* pOut = nullptr;
-    g_editor.pfnGet(pEditLine, EL_GETFP, 1, &pOut);
-    std::fputs("^C\n", pOut ? pOut : stdout);
-    return CC_NEWLINE;
+    return Session(pEditLine)->ReadChar(pwc);
 }
 
-unsigned char OnComplete(EditLine* pEditLine, int)
+unsigned char InterruptCallback(EditLine* pEditLine, int)
 {
-    const LineInfo* pLine = g_editor.pfnLine(pEditLine);
-    const char* pStart = pLine->cursor;
-    while (pStart > pLine->buffer && IsNameChar(pStart[-1]))
-        --pStart;
-    const std::string strWord(pStart, pLine->cursor);
-    if (!strWord.empty() && strWord[0] >= '0' && strWord[0] <= '9')
-        return CC_ERROR;
-    const std::vector<std::string> vecMatches = Session(pEditLine)->Completions(strWord);
-    if (vecMatches.empty())
-        return CC_ERROR;
-    std::string strCommon = vecMatches.front();
-    for (const std::string& strMatch : vecMatches)
-    {
-        std::size_t n = 0;
-        while (n < strCommon.size() && n < strMatch.size() && strCommon[n] == strMatch[n])
-            ++n;
-        strCommon.resize(n);
-    }
-    if (strCommon.size() > strWord.size())
-    {
-        g_editor.pfnInsertStr(pEditLine, strCommon.c_str() + strWord.size());
-        return CC_REFRESH;
-    }
-    if (vecMatches.size() == 1)
-        return CC_NORM;
-    FILE* pOut = nullptr;
-    g_editor.pfnGet(pEditLine, EL_GETFP, 1, &pOut);
-    if (pOut == nullptr)
-        pOut = stdout;
-    std::fputc('\n', pOut);
-    for (std::size_t i = 0; i < vecMatches.size(); ++i)
-        std::fprintf(pOut, "%s%s", i ? "  " : "", vecMatches[i].c_str());
-    std::fputc('\n', pOut);
-    return CC_REDISPLAY;
+    return Session(pEditLine)->OnInterrupt();
+}
+
+unsigned char SuspendCallback(EditLine* pEditLine, int)
+{
+    return Session(pEditLine)->OnSuspend();
+}
+
+unsigned char CompleteCallback(EditLine* pEditLine, int)
+{
+    return Session(pEditLine)->OnComplete();
+}
+
+std::u32string Wide(const wchar_t* pBegin, const wchar_t* pEnd)
+{
+    std::u32string text;
+    for (const wchar_t* p = pBegin; p < pEnd; ++p)
+        text += static_cast<char32_t>(*p);
+    return text;
 }
 
 } // namespace
 
 CInteractiveSession::CInteractiveSession(CEvaluator& evaluator, const CLocaleText& text, COutput& output)
-    : m_evaluator(evaluator), m_parser(evaluator.Parser()), m_text(text), m_output(output)
+    : m_evaluator(evaluator), m_parser(evaluator.Parser()), m_text(text), m_output(output),
+      m_history(CHistoryFile::DefaultPath())
 {
 }
 
@@ -182,6 +248,295 @@ std::vector<std::string> CInteractiveSession::Completions(std::string_view strWo
     return vecMatches;
 }
 
+std::vector<std::string> CInteractiveSession::CommandCompletions(std::string_view strTyped)
+{
+    std::vector<std::string> vecMatches;
+    strTyped =
+        strTyped.substr(std::find_if_not(strTyped.begin(), strTyped.end(), IsBlank) - strTyped.begin());
+    if (strTyped.empty() || strTyped.front() != ':')
+        return vecMatches;
+    strTyped.remove_prefix(1);
+    const std::size_t nBlank = std::find_if(strTyped.begin(), strTyped.end(), IsBlank) - strTyped.begin();
+    if (nBlank == strTyped.size())
+    {
+        for (const SCommand& command : Commands())
+        {
+            if (std::string_view(command.pszName).substr(0, strTyped.size()) == strTyped)
+                vecMatches.push_back(std::string(":") + command.pszName);
+        }
+        return vecMatches;
+    }
+    const std::string_view strName = strTyped.substr(0, nBlank);
+    std::string_view strArgument = strTyped.substr(nBlank);
+    strArgument.remove_prefix(std::find_if_not(strArgument.begin(), strArgument.end(), IsBlank) -
+                              strArgument.begin());
+    if (std::any_of(strArgument.begin(), strArgument.end(), IsBlank))
+        return vecMatches;
+    for (const SCommand& command : Commands())
+    {
+        if (command.pszName != strName)
+            continue;
+        for (const char* pszArgument : command.vecArguments)
+        {
+            if (std::string_view(pszArgument).substr(0, strArgument.size()) == strArgument)
+                vecMatches.emplace_back(pszArgument);
+        }
+    }
+    return vecMatches;
+}
+
+int CInteractiveSession::ReadChar(wchar_t* pwc)
+{
+    if (!m_bRawKnown)
+    {
+        m_bRawKnown = true;
+        ::tcgetattr(STDIN_FILENO, &m_raw);
+        TakeSize();
+        g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+    }
+    for (;;)
+    {
+        switch (m_pending)
+        {
+        case EPending::Interrupt:
+            m_pending = EPending::InterruptReady;
+            *pwc = 0x03;
+            return 1;
+        case EPending::Suspend:
+            std::fputs("\n", stdout);
+            Suspend();
+            RestoreCursorAndRedraw();
+            break;
+        case EPending::List:
+            std::fputs("\n", stdout);
+            for (const std::string& strRow : m_vecListing)
+                std::fprintf(stdout, "%s\n", strRow.c_str());
+            RestoreCursorAndRedraw();
+            break;
+        default:
+            break;
+        }
+        HandleSignals();
+
+        if (!m_strBytes.empty())
+        {
+            // A malformed byte is one U+FFFD, as when the line comes from a pipe.
+            std::mbstate_t state{};
+            wchar_t wc = 0;
+            const std::size_t n = std::mbrtowc(&wc, m_strBytes.data(), m_strBytes.size(), &state);
+            if (n == static_cast<std::size_t>(-1))
+            {
+                *pwc = 0xFFFD;
+                m_strBytes.erase(0, 1);
+                return 1;
+            }
+            if (n != static_cast<std::size_t>(-2))
+            {
+                *pwc = wc;
+                m_strBytes.erase(0, n == 0 ? 1 : n);
+                return 1;
+            }
+        }
+
+        pollfd afd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_afdWake[0], POLLIN, 0}};
+        if (::poll(afd, g_afdWake[0] >= 0 ? 2 : 1, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (afd[0].revents == 0)
+            continue; // a signal to handle
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+        {
+            if (!m_strBytes.empty())
+            {
+                // The end cuts a character short.
+                m_strBytes.erase(0, 1);
+                *pwc = 0xFFFD;
+                return 1;
+            }
+            return 0;
+        }
+        m_strBytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void CInteractiveSession::HandleSignals()
+{
+    char buffer[64];
+    while (g_afdWake[0] >= 0 && ::read(g_afdWake[0], buffer, sizeof buffer) > 0)
+    {
+    }
+    if (g_bStopAsked)
+    {
+        g_bStopAsked = 0;
+        std::fputs("\n", stdout);
+        m_nAfterCursor = 0;
+        Suspend();
+        std::fputs("\r", stdout);
+        g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+    }
+    if (g_bContinued)
+    {
+        // Stopped and continued from outside: the editor's terminal mode
+        // again, and the line drawn anew.
+        g_bContinued = 0;
+        if (m_bRawKnown)
+            ::tcsetattr(STDIN_FILENO, TCSADRAIN, &m_raw);
+        std::fputs("\r", stdout);
+        g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+    }
+    if (g_bResized)
+    {
+        g_bResized = 0;
+        Resize();
+    }
+}
+
+void CInteractiveSession::Resize()
+{
+    // Back to the line's first row and clear what is below, then the editor
+    // takes the new width and draws the line again. A terminal may or may
+    // not have rewrapped the line, so the cursor goes up as many rows as it
+    // is below the line's start either way: never into the output above.
+    const int nColumns = TerminalColumns(STDOUT_FILENO);
+    const LineInfoW* pLine = g_editor.pfnWLine(m_pEditLine);
+    const std::u32string strBefore = Wide(pLine->buffer, pLine->cursor);
+    const int nUp = std::min(CLineLayout(kPromptText, strBefore, m_nColumns).End().nRow,
+                             CLineLayout(kPromptText, strBefore, nColumns).End().nRow);
+    const char* pszTerm = std::getenv("TERM");
+    if (pszTerm == nullptr || std::strcmp(pszTerm, "dumb") == 0)
+        std::fputs("\r\n", stdout);
+    else if (nUp > 0)
+        std::fprintf(stdout, "\r\x1b[%dA\x1b[J", nUp);
+    else
+        std::fputs("\r\x1b[J", stdout);
+    TakeSize();
+    m_nColumns = nColumns;
+    g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+}
+
+void CInteractiveSession::TakeSize()
+{
+    // The width of the terminal, and rows enough for any line: when a line
+    // is taller than the window libedit emulates scrolling in its display,
+    // and its quick redraw after a key typed at the end of the line then
+    // writes beyond its rows (a crash found by the terminal monkey after
+    // the window had been made low while a long line was edited). The
+    // terminal scrolls by itself instead.
+    g_editor.pfnResize(m_pEditLine);
+    g_editor.pfnSet(m_pEditLine, EL_SETTC, "li", "2000", nullptr);
+}
+
+void CInteractiveSession::Suspend()
+{
+    // The terminal as the shell gave it, the job stopped as the shell's job
+    // control expects; when it goes on, the editor's mode again. Without job
+    // control (no shell to continue it) the stop is ignored and the session
+    // goes on at once.
+    std::fflush(stdout);
+    termios raw{};
+    const bool bRaw = ::tcgetattr(STDIN_FILENO, &raw) == 0;
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &m_cooked);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    Handle(SIGTSTP);
+    if (bRaw)
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    g_bContinued = 0;
+    g_bStopAsked = 0;
+    // The width may have changed meanwhile.
+    g_bResized = 0;
+    TakeSize();
+    m_nColumns = TerminalColumns(STDOUT_FILENO);
+}
+
+unsigned char CInteractiveSession::AtEndOfLine(EPending pending)
+{
+    const LineInfoW* pLine = g_editor.pfnWLine(m_pEditLine);
+    m_nAfterCursor = static_cast<int>(pLine->lastchar - pLine->cursor);
+    g_editor.pfnCursor(m_pEditLine, m_nAfterCursor);
+    m_pending = pending;
+    return CC_REFRESH;
+}
+
+void CInteractiveSession::RestoreCursorAndRedraw()
+{
+    m_pending = EPending::None;
+    g_editor.pfnCursor(m_pEditLine, -m_nAfterCursor);
+    m_nAfterCursor = 0;
+    std::fputs("\r", stdout);
+    g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+}
+
+// Ctrl+C: the line being edited is dropped and a new prompt comes.
+unsigned char CInteractiveSession::OnInterrupt()
+{
+    if (m_pending != EPending::InterruptReady)
+        return AtEndOfLine(EPending::Interrupt);
+    m_pending = EPending::None;
+    m_bInterrupted = true;
+    std::fputs("^C\n", stdout);
+    return CC_NEWLINE;
+}
+
+// Ctrl+Z: the session stops until the shell continues it.
+unsigned char CInteractiveSession::OnSuspend()
+{
+    return AtEndOfLine(EPending::Suspend);
+}
+
+unsigned char CInteractiveSession::OnComplete()
+{
+    const LineInfoW* pLine = g_editor.pfnWLine(m_pEditLine);
+    const std::string strTyped = m_text.FromUtf8(OrvaneText::EncodeUtf8(Wide(pLine->buffer, pLine->cursor)));
+    std::vector<std::string> vecMatches = CommandCompletions(strTyped);
+    std::size_t nWord = 0;
+    if (!vecMatches.empty())
+    {
+        // The word typed so far: after the colon or the blank before it.
+        const std::size_t nStart = strTyped.find_last_of(": \t");
+        nWord = strTyped.size() - nStart - (strTyped[nStart] == ':' ? 0 : 1);
+    }
+    else if (Trim(strTyped).substr(0, 1) != ":")
+    {
+        std::size_t nStart = strTyped.size();
+        while (nStart > 0 && IsNameChar(strTyped[nStart - 1]))
+            --nStart;
+        const std::string strWord = strTyped.substr(nStart);
+        if (!strWord.empty() && strWord[0] >= '0' && strWord[0] <= '9')
+            return CC_ERROR;
+        vecMatches = Completions(strWord);
+        nWord = strWord.size();
+    }
+    if (vecMatches.empty())
+        return CC_ERROR;
+    std::string strCommon = vecMatches.front();
+    for (const std::string& strMatch : vecMatches)
+    {
+        std::size_t n = 0;
+        while (n < strCommon.size() && n < strMatch.size() && strCommon[n] == strMatch[n])
+            ++n;
+        strCommon.resize(n);
+    }
+    if (strCommon.size() > nWord)
+    {
+        g_editor.pfnInsertStr(m_pEditLine, strCommon.c_str() + nWord);
+        return CC_REFRESH;
+    }
+    if (vecMatches.size() == 1)
+        return CC_NORM;
+    m_vecListing = ColumnRows(vecMatches, TerminalColumns(STDOUT_FILENO));
+    return AtEndOfLine(EPending::List);
+}
+
 void CInteractiveSession::Print(std::string_view strUtf8Text)
 {
     for (;;)
@@ -199,25 +554,46 @@ bool CInteractiveSession::Run()
 {
     if (!LoadLineEditor())
         return false;
+    InstallSignals();
+    ::tcgetattr(STDIN_FILENO, &m_cooked);
+    // The hints show how an expression was read.
+    m_evaluator.WithReadings(true);
     EditLine* pEditLine = g_editor.pfnInit("orvane-cli", stdin, stdout, stderr);
+    m_pEditLine = pEditLine;
     History* pHistory = g_editor.pfnHistoryInit();
     HistEvent event;
-    g_editor.pfnHistory(pHistory, &event, H_SETSIZE, 1000);
+    g_editor.pfnHistory(pHistory, &event, H_SETSIZE, static_cast<int>(CHistoryFile::kLines));
     g_editor.pfnHistory(pHistory, &event, H_SETUNIQUE, 1);
+    for (std::string& strLine : m_history.Load())
+    {
+        // Kept as typed; bytes the encoding cannot read come back as U+FFFD.
+        if (m_text.IsUtf8())
+            strLine = OrvaneText::EncodeUtf8(OrvaneText::DecodeUtf8(strLine));
+        g_editor.pfnHistory(pHistory, &event, H_ENTER, strLine.c_str());
+        m_strLastEntered = strLine;
+    }
     g_editor.pfnSet(pEditLine, EL_CLIENTDATA, this);
     g_editor.pfnSet(pEditLine, EL_EDITOR, "emacs");
     g_editor.pfnSet(pEditLine, EL_HIST, g_editor.pfnHistory, pHistory);
     g_editor.pfnSet(pEditLine, EL_PROMPT, Prompt);
-    g_editor.pfnSet(pEditLine, EL_SIGNAL, 1);
-    // The user's ~/.editrc first (vi or emacs keys, say); Ctrl+C and Tab are
-    // then bound in the keymap it chose.
+    // The keys come through ReadChar, which also resizes and stops the
+    // editor between two keys; libedit's own signal handling (EL_SIGNAL)
+    // would do that inside the handler, possibly in the middle of a redraw.
+    g_editor.pfnSet(pEditLine, EL_GETCFN, ReadCharCallback);
+    // The user's ~/.editrc first (vi or emacs keys, say); Ctrl+C, Ctrl+Z and
+    // Tab are then bound in the keymaps it chose, vi's command mode too.
     g_editor.pfnSource(pEditLine, nullptr);
-    // Ctrl+C reaches the editor as a key while a line is edited (and stops
-    // a long evaluation as usual, since the terminal is back to normal then).
+    // Ctrl+C and Ctrl+Z reach the editor as keys while a line is edited.
     g_editor.pfnSet(pEditLine, EL_SETTY, "-d", "-isig", nullptr);
-    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-interrupt", "Abandon the line", OnInterrupt);
-    g_editor.pfnSet(pEditLine, EL_BIND, "^C", "orvane-interrupt", nullptr);
-    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-complete", "Complete a name", OnComplete);
+    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-interrupt", "Abandon the line", InterruptCallback);
+    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-suspend", "Stop the session", SuspendCallback);
+    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-complete", "Complete a name", CompleteCallback);
+    for (const char* pszKey : {"^C", "^Z"})
+    {
+        const char* pszFunction = pszKey[1] == 'C' ? "orvane-interrupt" : "orvane-suspend";
+        g_editor.pfnSet(pEditLine, EL_BIND, pszKey, pszFunction, nullptr);
+        g_editor.pfnSet(pEditLine, EL_BIND, "-a", pszKey, pszFunction, nullptr);
+    }
     g_editor.pfnSet(pEditLine, EL_BIND, "^I", "orvane-complete", nullptr);
 
     std::printf("orvane-cli %s, engine %s. Type :help for help, :quit or Ctrl+D to leave.\n",
@@ -226,22 +602,33 @@ bool CInteractiveSession::Run()
     for (;;)
     {
         int nCount = 0;
-        g_bInterrupted = false;
+        m_bInterrupted = false;
+        m_bRawKnown = false;
+        m_pending = EPending::None;
+        g_bResized = 0;
+        m_nColumns = TerminalColumns(STDOUT_FILENO);
         const char* pszLine = g_editor.pfnGets(pEditLine, &nCount);
+        if (m_bInterrupted)
+            continue;
         if (pszLine == nullptr || nCount <= 0)
         {
             std::fputc('\n', stdout);
             break;
         }
-        if (g_bInterrupted)
-            continue;
-        std::string_view strLine(pszLine, static_cast<std::size_t>(nCount));
+        // The count el_gets gives may exceed the bytes of the line (it adds
+        // up an estimate for each character): the line is the text up to its NUL.
+        std::string_view strLine(pszLine, std::strlen(pszLine));
         if (!strLine.empty() && strLine.back() == '\n')
             strLine.remove_suffix(1);
         const std::string_view strTrimmed = Trim(strLine);
         if (strTrimmed.empty())
             continue;
-        g_editor.pfnHistory(pHistory, &event, H_ENTER, std::string(strLine).c_str());
+        // As the editor's history takes it: up to a NUL byte.
+        const std::string strEntered(strLine.substr(0, strLine.find('\0')));
+        g_editor.pfnHistory(pHistory, &event, H_ENTER, strEntered.c_str());
+        if (strEntered != m_strLastEntered && strEntered.find('\n') == std::string::npos)
+            m_history.Append(strEntered);
+        m_strLastEntered = strEntered;
         if (strTrimmed.front() == ':')
         {
             if (!Command(strTrimmed))
@@ -255,6 +642,7 @@ bool CInteractiveSession::Run()
     std::fflush(stdout);
     g_editor.pfnHistoryEnd(pHistory);
     g_editor.pfnEnd(pEditLine);
+    m_pEditLine = nullptr;
     return true;
 }
 
@@ -264,15 +652,57 @@ void CInteractiveSession::Evaluate(std::string_view strLine)
     const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
     {
-        // The caret under the character where the window puts its caret.
-        long lColumn = kPromptColumns;
-        const long lEnd = std::min<long>(outcome.lErrorPos, static_cast<long>(result.expression.size()));
-        for (long i = 0; i < lEnd; ++i)
-            lColumn = CLocaleText::EditorColumnAfter(lColumn, result.expression[static_cast<std::size_t>(i)]);
-        m_output.Line(std::string(static_cast<std::size_t>(lColumn), ' ') + '^');
+        // The caret under the faulty character, the last one the engine read
+        // (the window puts its caret after it); position 0 marks the first.
+        // When the line wrapped, the row holding the character is printed
+        // again above the caret.
+        const CLineLayout layout(kPromptText, result.expression, TerminalColumns(STDOUT_FILENO));
+        const SCell cell = layout.Start(static_cast<std::size_t>(std::max(outcome.lErrorPos - 1, 0L)));
+        if (cell.nRow != layout.End().nRow)
+            m_output.Line(m_text.Encode(layout.RowText(cell.nRow)));
+        m_output.Line(std::string(static_cast<std::size_t>(cell.nColumn), ' ') + '^');
     }
     m_evaluator.Write(result);
+    Hints(strLine, outcome);
     m_output.Flush();
+}
+
+void CInteractiveSession::Hints(std::string_view strLine, const OrvaneText::SOutcome& outcome)
+{
+    if (!outcome.bError)
+    {
+        if (!outcome.strReading.empty() &&
+            (m_bAllReadings || OrvaneText::IsSurprisingReading(outcome.strReading)))
+            Print("Read as: " + outcome.strReading);
+        return;
+    }
+    const std::string_view strTrimmed = Trim(strLine);
+    for (const char* pszWord : {"quit", "exit", "help"})
+    {
+        if (EqualIgnoringCase(strTrimmed, pszWord))
+        {
+            Print("Type :quit or Ctrl+D to leave, :help for help.");
+            return;
+        }
+    }
+    // An unknown function or variable that is a built-in function but for
+    // letter case; the message quotes the name.
+    if (outcome.nErrorNumber != 3001 && outcome.nErrorNumber != 5003)
+        return;
+    const std::size_t nOpen = outcome.strMessage.find('\'');
+    const std::size_t nClose = outcome.strMessage.rfind('\'');
+    if (nOpen == std::string::npos || nClose <= nOpen)
+        return;
+    const std::string_view strName =
+        std::string_view(outcome.strMessage).substr(nOpen + 1, nClose - nOpen - 1);
+    for (const std::string& strFunction : m_parser.GetFunctions())
+    {
+        if (strFunction != strName && EqualIgnoringCase(strFunction, strName))
+        {
+            Print("Function names are case sensitive: " + strFunction);
+            return;
+        }
+    }
 }
 
 std::string CInteractiveSession::Typed(std::string_view bytes) const
@@ -292,7 +722,9 @@ bool CInteractiveSession::Command(std::string_view strCommand)
     }
     if (strName == "quit" && strArgument.empty())
         return false;
-    if (strName == "answers" && strArgument.empty())
+    if (strName == "reading" && (strArgument == "on" || strArgument == "off"))
+        m_bAllReadings = strArgument == "on";
+    else if (strName == "answers" && strArgument.empty())
         ListAnswers();
     else if (strName == "variables" && strArgument.empty())
         ListVariables();
@@ -313,6 +745,7 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         }
         if (strArgument.empty())
             Print("Commands: :answers, :variables, :functions, :erase answers, :erase variables,\n"
+                  "          :reading on|off (the reading after every result, or after surprising ones),\n"
                   "          :help [functions|operators|errors], :quit\n");
         strCatalog.pop_back();
         Print(strCatalog);

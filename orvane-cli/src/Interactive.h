@@ -1,16 +1,26 @@
-// orvane-cli on a terminal: a prompt, line editing and recall (libedit),
-// completion of names, a caret under an error, and the commands.
+// orvane-cli on a terminal: a prompt, line editing and recall (libedit) with
+// the history kept between sessions, completion of names and commands, a
+// caret under an error, hints, and the commands.
 #ifndef ORVANECLI_INTERACTIVE_H
 #define ORVANECLI_INTERACTIVE_H
+
+#include "HistoryFile.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <termios.h>
+
 class CEvaluator;
 class COrvaneParser;
 class CLocaleText;
 class COutput;
+struct editline;
+namespace OrvaneText
+{
+struct SOutcome;
+}
 
 class CInteractiveSession
 {
@@ -23,9 +33,39 @@ public:
     // What Tab offers for the name strWord: function names with their
     // opening parenthesis, then variable names, each once.
     std::vector<std::string> Completions(std::string_view strWord) const;
+    // What Tab offers at the end of strTyped, a command line being typed
+    // (":he", ":help f"): the whole words that fit.
+    static std::vector<std::string> CommandCompletions(std::string_view strTyped);
+
+    // The line editor's callbacks.
+    bool ShowsPrompt() const { return m_bRawKnown; }
+    int ReadChar(wchar_t* pwc);
+    unsigned char OnInterrupt();
+    unsigned char OnSuspend();
+    unsigned char OnComplete();
 
 private:
+    // Work that needs the editor's cursor at the end of the line: a key asks
+    // for it, the editor moves the cursor there, and it is done before the
+    // next key is read.
+    enum class EPending
+    {
+        None,
+        Interrupt,      // Ctrl+C: the line is dropped
+        InterruptReady, // its key goes back to the editor once more
+        Suspend,        // Ctrl+Z: the job stops
+        List,           // the completions are listed below the line
+    };
+    unsigned char AtEndOfLine(EPending pending);
+    void RestoreCursorAndRedraw();
+    void HandleSignals();
+    void Resize();
+    void TakeSize();
+    void Suspend();
+
     void Evaluate(std::string_view strLine);
+    // The lines after the result line that help a newcomer.
+    void Hints(std::string_view strLine, const OrvaneText::SOutcome& outcome);
     // False for :quit.
     bool Command(std::string_view strCommand);
     void ListAnswers();
@@ -39,6 +79,20 @@ private:
     COrvaneParser& m_parser;
     const CLocaleText& m_text;
     COutput& m_output;
+    CHistoryFile m_history;
+    std::string m_strLastEntered;
+    bool m_bAllReadings = false;
+
+    editline* m_pEditLine = nullptr;
+    termios m_cooked{};       // the terminal as the session found it
+    termios m_raw{};          // as the editor set it for this line
+    bool m_bRawKnown = false; // the first key of the line was awaited
+    int m_nColumns = 80;      // the width the editor last drew the line for
+    std::string m_strBytes;   // read but not yet handed to the editor
+    EPending m_pending = EPending::None;
+    int m_nAfterCursor = 0; // characters after the cursor before it moved to the end
+    std::vector<std::string> m_vecListing;
+    bool m_bInterrupted = false;
 };
 
 #endif // ORVANECLI_INTERACTIVE_H

@@ -20,6 +20,9 @@ import time
 import unicodedata
 import unittest
 
+import monkey
+from terminal import Terminal
+
 CLI = os.environ.get("ORVANE_CLI", "orvane-cli")
 TABLE = os.environ.get("ORVANE_FRONTEND_TABLE", "")
 
@@ -397,188 +400,464 @@ class TwoPipes(unittest.TestCase):
             proc.wait()
 
 
-ANSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b[=>]|\x07")
-
-
-class Terminal:
-    """orvane-cli on a pseudo-terminal, read as a user sees it."""
-
-    def __init__(self, env):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.execve(CLI, [CLI], env)
-        # A wide terminal, so that nothing wraps.
-        import fcntl
-        import termios
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 200, 0, 0))
-        self.seen = b""
-
-    def send(self, data):
-        os.write(self.fd, data)
-
-    def read_until(self, pattern, timeout=10):
-        """Reads until the output since the last match matches; returns the match."""
-        deadline = time.time() + timeout
-        regex = re.compile(pattern, re.S)
-        while True:
-            match = regex.search(self.seen)
-            if match:
-                self.seen = self.seen[match.end():]
-                return match
-            remaining = deadline - time.time()
-            if remaining <= 0:
-                raise AssertionError("waited for %r, got %r" % (pattern, self.seen))
-            ready, _, _ = select.select([self.fd], [], [], remaining)
-            if ready:
-                try:
-                    chunk = os.read(self.fd, 65536)
-                except OSError:
-                    chunk = b""
-                if not chunk:
-                    raise AssertionError("the program ended while waiting for %r; got %r" % (pattern, self.seen))
-                self.seen += chunk
-
-    def answer(self, line, expected):
-        """Types a line and waits for the line of output that follows it."""
-        self.send(line)
-        self.read_until(rb"\r\n" + re.escape(expected) + rb"\r\n")
-        self.prompt()
-
-    def prompt(self):
-        self.read_until(rb"> ")
-
-    def command(self, line):
-        """Types a command; returns the lines it printed before the next prompt."""
-        self.send(line + b"\r")
-        self.read_until(re.escape(line) + rb"\r\n")
-        return self.read_until(rb"(.*?)> ").group(1).decode().split("\r\n")[:-1]
-
-    def wait(self, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                return os.waitstatus_to_exitcode(status)
-            try:
-                select.select([self.fd], [], [], 0.1)
-                os.read(self.fd, 65536)
-            except OSError:
-                pass
-        os.kill(self.pid, signal.SIGKILL)
-        raise AssertionError("the session did not end")
-
-    def close(self):
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        except (ProcessLookupError, ChildProcessError):
-            pass
-        os.close(self.fd)
-
-
-UP, DOWN, LEFT = b"\x1b[A", b"\x1b[B", b"\x1b[D"
+UP, DOWN, LEFT, ESC = b"\x1b[A", b"\x1b[B", b"\x1b[D", b"\x1b"
+CTRL_C, CTRL_D, CTRL_V, CTRL_Z = b"\x03", b"\x04", b"\x16", b"\x1a"
 
 
 class Interactive(unittest.TestCase):
+    """orvane-cli on a terminal, with a home of its own (no ~/.editrc of the
+    user, the history file inside it)."""
+
     def setUp(self):
-        self.home = tempfile.TemporaryDirectory()  # no ~/.editrc of the user
-        env = clean_env(TERM="xterm", HOME=self.home.name)
-        self.term = Terminal(env)
-        self.term.read_until(rb"orvane-cli 3\.0")
-        self.term.prompt()
+        self.home = tempfile.TemporaryDirectory()
+        self.term = None
 
     def tearDown(self):
-        self.term.close()
+        if self.term:
+            self.term.close()
         self.home.cleanup()
 
-    def caret_column(self, line, encoding="utf-8"):
-        """Types a failing line; returns the caret's column and the message."""
-        self.term.send(line)
-        match = self.term.read_until(rb"\r\n( *)\^\r\n(.*)\r\n")
+    def env(self, **overrides):
+        env = clean_env(TERM="xterm", HOME=self.home.name, **overrides)
+        if "LSAN_OPTIONS" in env:  # its summary would be taken for a warning
+            env["LSAN_OPTIONS"] += ":print_suppressions=0"
+        return env
+
+    def start(self, columns=200, **env):
+        if self.term:
+            self.term.close()
+        self.term = Terminal([CLI], self.env(**env), columns=columns)
+        self.term.read_until(rb"orvane-cli \S+, engine \S+\. Type :help for help")
         self.term.prompt()
-        return len(match.group(1)), match.group(2).decode(encoding)
+        return self.term
+
+    def caret(self, *keys, columns=200):
+        """Types a failing line; returns the rows between the input and the
+        message (the caret row last), the caret's column and the message."""
+        t = self.term
+        for piece in keys:
+            t.type(*piece) if isinstance(piece, tuple) else t.type(piece)
+        t.send(b"\r")
+        t.read_until(rb"\r\n")
+        match = t.read_until(rb"((?:[^\r\n]*\r\n)*?)( *)\^\r\n([^\r\n]*)\r\n")
+        t.prompt()
+        rows = match.group(1).decode().split("\r\n")[:-1]
+        return rows, len(match.group(2)), match.group(3).decode()
 
     def test_a_session(self):
-        t = self.term
-        t.answer(b"2+3\r", b"5.")
+        t = self.start()
+        t.answer(b"2+3", b"5.")
         # Editing: the cursor moved back into the line, a character inserted.
-        t.answer(b"2*4" + LEFT + LEFT + b"0\r", b"80.")
-        t.answer(b"12*3" + LEFT + LEFT + b"\x7f\r", b"3.")  # backspace removed the 2
+        t.type(b"2*4")
+        t.type(LEFT + LEFT + b"0", line="> 20*4")
+        t.enter(b"80.")
+        t.type(b"12*3")
+        t.type(LEFT + LEFT + b"\x7f", line="> 1*3")  # backspace removed the 2
+        t.enter(b"3.")
         # Recall of the lines typed, newest first.
-        t.answer(UP + UP + UP + b"\r", b"5.")
-        t.answer(UP + UP + DOWN + b"\r", b"5.")
+        t.type(UP + UP + UP, line="> 2+3")
+        t.enter(b"5.")
+        t.type(UP + UP + DOWN, line="> 2+3")
+        t.enter(b"5.")
         # Completion of a function (with its parenthesis) and of a variable.
-        t.answer(b"sqr\t(16)\r", b"4.")  # sqrt and sqrtn: their common part
-        t.answer(b"nC\t5, 2)\r", b"10.")
-        t.answer(b"myvalue = 7\r", b"7.")
-        t.answer(b"myv\t * 2\r", b"14.")
-        t.answer(b"An\t1)\r", b"14.")
-        # Ctrl+C drops the line being edited.
-        t.send(b"7*7\x03")
-        t.read_until(rb"\^C")
-        t.prompt()
-        t.answer(b"Ans(1) + 1\r", b"15.")
+        t.type(b"sqr\t", line="> sqrt")  # sqrt and sqrtn: their common part
+        t.answer(b"(16)", b"4.")
+        t.type(b"nC\t", line="> nCp(")
+        t.answer(b"5, 2)", b"10.")
+        t.answer(b"myvalue = 7", b"7.")
+        t.type(b"myv\t", line="> myvalue")
+        t.answer(b" * 2", b"14.")
+        t.type(b"An\t", line="> Ans(")
+        t.answer(b"1)", b"14.")
+        t.answer(b"Ans(1) + 1", b"15.")
         # The answers, newest first, as Ans numbers them.
-        rows = [re.split(r"\s{2,}", row.strip()) for row in t.command(b":answers")]
+        rows = [re.split(r"\s{2,}", row.strip()) for row in t.output_of(b":answers")]
         self.assertEqual(len(rows), 11)
         self.assertEqual(rows[:3], [["1", "15.", "Ans(1) + 1"], ["2", "14.", "Ans(1)"], ["3", "14.", "myvalue * 2"]])
         self.assertEqual(rows[-1], ["11", "5.", "2+3"])
-        self.assertEqual(t.command(b":variables"), ["e        2.71828183", "myvalue  7.", "pi       3.14159265"])
-        self.assertEqual(t.command(b":erase variables"), [])
-        self.assertEqual(t.command(b":variables"), ["e   2.71828183", "pi  3.14159265"])
-        t.command(b":erase answers")
-        self.assertEqual(t.command(b":answers"), ["No answers."])
-        t.answer(b"Ans(1)\r", b"Domain error 6001 : The answer requested was not found")
-        names = t.command(b":functions")
+        self.assertEqual(t.output_of(b":variables"), ["e        2.71828183", "myvalue  7.", "pi       3.14159265"])
+        self.assertEqual(t.output_of(b":erase variables"), [])
+        self.assertEqual(t.output_of(b":variables"), ["e   2.71828183", "pi  3.14159265"])
+        t.output_of(b":erase answers")
+        self.assertEqual(t.output_of(b":answers"), ["No answers."])
+        t.answer(b"Ans(1)", b"       ^", b"Domain error 6001 : The answer requested was not found")
+        names = t.output_of(b":functions")
         self.assertEqual(len(names), 23)
         self.assertEqual(names[:3], ["abs", "Acos", "Ans"])
         self.assertEqual(names[-1], "tanh")
-        catalog = t.command(b":help errors")
+        catalog = t.output_of(b":help errors")
         self.assertTrue(any("1001" in row and "Unexpected character" in row for row in catalog), catalog)
         self.assertTrue(any("9009" in row and "Unknown exception" in row for row in catalog), catalog)
         self.assertFalse(any("Absolute value" in row for row in catalog), catalog)
+        help_text = t.output_of(b":help")
+        self.assertIn(":reading on|off", "\n".join(help_text[:4]))
         # Ctrl+D on an empty line ends the session with 0.
-        t.send(b"\x04")
+        t.send(CTRL_D)
         self.assertEqual(t.wait(), 0)
 
-    def test_the_caret_marks_the_error_in_terminal_columns(self):
-        # The prompt "> " takes two columns, 世 and 😀 two each, é one.
+    def test_ctrl_c_drops_the_line_and_keeps_the_session(self):
+        # With emacs keys, and with vi keys from ~/.editrc in insert and in
+        # command mode (Escape shows nothing: the next keys' echo tells it was read).
         cases = [
-            (b"1/0\r", 2 + 3, "Mathematic error 2001 : Division by 0"),
-            (b"2+#\r", 2 + 3, "Syntax error 1001 : Unexpected character '#'"),
-            ("1 + 世\r".encode(), 2 + len("1 + ") + 2, "Syntax error 1001 : Unexpected character '世'"),
-            ("é=1+1/0\r".encode(), 2 + 1, "Syntax error 1001 : Unexpected character 'é'"),
-            ("(1 + 😀 + #)\r".encode(), 2 + len("(1 + 😀") + 1, "Syntax error 1001 : Unexpected character '😀'"),
+            ("emacs", "", [[b"12*3", CTRL_C], [CTRL_C]]),
+            ("vi", "bind -v\n", [[b"12*3", CTRL_C], [CTRL_C], [b"12*3", (ESC, b""), (b"0", b""), CTRL_C],
+                                 [(ESC, b""), CTRL_C]]),
+        ]
+        for name, editrc, interrupts in cases:
+            with self.subTest(keys=name):
+                with open(os.path.join(self.home.name, ".editrc"), "w") as f:
+                    f.write(editrc)
+                t = self.start()
+                t.answer(b"x = 6", b"6.")
+                t.answer(b"x * 7", b"42.")
+                for keys in interrupts:
+                    for piece in keys[:-1]:
+                        t.type(*piece) if isinstance(piece, tuple) else t.type(piece)
+                    t.send(keys[-1])
+                    t.read_until(rb"\^C\r\n")
+                    t.prompt()
+                # The line dropped is not evaluated; x and Ans(1) are kept.
+                t.answer(b"Ans(1) + x", b"48.")
+                t.answer(b"Ans(2)", b"42.")
+                t.send(CTRL_D)
+                self.assertEqual(t.wait(), 0)
+
+    def test_ctrl_z_stops_the_session_and_fg_returns_to_the_line(self):
+        shell = Terminal(["/bin/bash", "--norc", "--noprofile", "-i"],
+                         self.env(PS1="$ ", ORVANE_HISTFILE="", HISTFILE="/dev/null"))
+        self.term = shell
+        shell.read_until(rb"\$ ")
+        shell.type(CLI.encode() + b"\r", b"\r\n")
+        shell.read_until(rb"Type :help for help")
+        shell.prompt()
+        shell.answer(b"x = 4", b"4.")
+        shell.type(b"x * 5")
+        shell.type(LEFT, b"")
+        shell.send(CTRL_Z)
+        shell.read_until(rb"Stopped")
+        shell.read_until(rb"\$ ")
+        shell.type(b"fg\r", b"fg\r\n")
+        # The line comes back as it was, the cursor where it was.
+        shell.read_until(rb"> x \* 5")
+        shell.type(b"1", b"15")
+        shell.enter(b"60.")
+        self.assertEqual(shell.screen.display()[-3:], ["> x * 15", "60.", ">"])
+        shell.send(CTRL_D)
+        shell.read_until(rb"\$ ")
+        shell.send(b"exit $?\r")
+        self.assertEqual(shell.wait(), 0)
+
+    def test_the_caret_is_under_the_faulty_character_in_terminal_cells(self):
+        self.start()
+        # The prompt "> " takes two cells, 世 and 😀 two each, é one.
+        cases = [
+            ([b"1 + 2 * (3 + #)"], 2 + 13, "Syntax error 1001 : Unexpected character '#'"),
+            ([b"1/0"], 2 + 2, "Mathematic error 2001 : Division by 0"),
+            ([b"2+#"], 2 + 2, "Syntax error 1001 : Unexpected character '#'"),
+            ([b"=1"], 2 + 0, "Syntax error 1004 : Mathematic expression expected"),
+            (["1 + 世".encode()], 2 + 4, "Syntax error 1001 : Unexpected character '世'"),
+            (["é=1+1/0".encode()], 2 + 0, "Syntax error 1001 : Unexpected character 'é'"),
+            (["(1 + 😀 + #)".encode()], 2 + 5, "Syntax error 1001 : Unexpected character '😀'"),
             # A tab (typed after Ctrl+V) reaches the next multiple of eight;
             # a control, C1 as C0, shows as ^X.
-            (b"1\x16\t+#\r", 8 + 2, "Syntax error 1001 : Unexpected character '#'"),
-            (b"1\x16\x01+#\r", 2 + 1 + 2, "Syntax error 1001 : Unexpected character '?'"),
-            ("1\x16\u0085+#\r".encode(), 2 + 1 + 2, "Syntax error 1001 : Unexpected character '?'"),
+            ([b"1", (CTRL_V + b"\t", None, None, 8), b"+#"], 8 + 1, "Syntax error 1001 : Unexpected character '#'"),
+            ([b"1", (CTRL_V + b"\t", None, None, 8), b"#"], 8, "Syntax error 1001 : Unexpected character '#'"),
+            ([b"1", (CTRL_V + b"\x01", b"\\^A"), b"+#"], 2 + 1, "Syntax error 1001 : Unexpected character '?'"),
+            ([b"1", (CTRL_V + "\u0085".encode(), re.escape("^\u00c5".encode())), b"+#"], 2 + 1,
+             "Syntax error 1001 : Unexpected character '?'"),
         ]
-        for line, column, message in cases:
+        for keys, column, message in cases:
+            with self.subTest(keys=keys):
+                self.assertEqual(self.caret(*keys), ([], column, message))
+
+    def test_the_caret_on_a_wrapped_line_is_under_the_row_that_holds_the_character(self):
+        t = self.start(columns=40)
+        # 38 characters after the prompt fill the first row.
+        first = b"1+" * 19
+        cases = [
+            # The faulty character on the first row: that row again, then the caret.
+            (b"#" + b"+1" * 30, ["> #" + "+1" * 18 + "+"], 2, "#"),
+            (first + b"#", [], 0, "#"),  # first on the second row, the input's last
+            (first + b"1" * 40 + b"+#", [], 1, "#"),  # on the third row, the last
+            (first + b"#" + b"1" * 40, ["#" + "1" * 39], 0, "#"),  # on the second of three rows
+            # A wide character that does not fit at the end of a row starts the next.
+            (b"1+" * 18 + b"1" + "世#".encode(), [], 0, "世"),
+            # One that fills the row's last two cells stays on it.
+            (b"1+" * 18 + "世".encode() + b"1" * 40, ["> " + "1+" * 18 + "世"], 38, "世"),
+        ]
+        for line, rows, column, char in cases:
             with self.subTest(line=line):
-                self.assertEqual(self.caret_column(line), (column, message))
+                got_rows, got_column, message = self.caret(line)
+                self.assertEqual((got_rows, got_column), (rows, column))
+                self.assertTrue(message.startswith("Syntax error 1001"), message)
+                # On the screen the caret is right below the character (the
+                # message after it takes two rows).
+                self.assertEqual("".join(t.screen.cells(-3)).rstrip(), " " * column + "^")
+                self.assertEqual(t.screen.cells(-4)[column], char, t.screen.display()[-6:])
+
+    def test_a_resize_between_two_lines_and_while_editing(self):
+        t = self.start(columns=80)
+        t.answer(b"1+1", b"2.")
+        t.resize(50, 40)
+        # The next caret line counts with the new width.
+        rows, column, message = self.caret(b"1+" * 25 + b"#")
+        self.assertEqual((rows, column), ([], 2 + 50 - 40))
+        t.resize(50, 60)
+        t.answer(b"2+2", b"4.")
+        # Resized while a line is edited: the line drawn again at the new
+        # width, once, and the output above it as it was.
+        line = "2*" * 25 + "3"
+        t.type(line.encode())
+        t.resize(50, 40)
+        t.read_until(rb"\x1b\[J")
+        t.type(b"+4", b"\\+4")
+        self.assertEqual(t.screen.display()[-3:], ["4.", "> " + line[:38], line[38:] + "+4"])
+        t.resize(50, 30)
+        t.read_until(rb"\x1b\[J")
+        t.type(b"-1", b"-1")
+        t.enter(b"100 663 299.")
+        line += "+4-1"
+        self.assertEqual(t.screen.display()[-5:], ["4.", "> " + line[:28], line[28:], "100 663 299.", ">"])
+
+    def test_completion_lists_the_names_in_columns_and_completes_commands(self):
+        t = self.start(columns=40)
+        functions = t.output_of(b":functions")
+        t.send(b"s\t")
+        listing = t.read_until(rb"\r\n(.*?)\r\n\r> s").group(1).decode().split("\r\n")
+        words = " ".join(listing).split()
+        self.assertEqual(words, sorted(["sin(", "sinh(", "sqrt(", "sqrtn(", "sum("],
+                                       key=lambda w: [row.split().index(w) if w in row.split() else 99
+                                                      for row in listing]))
+        self.assertEqual(sorted(words), ["sin(", "sinh(", "sqrt(", "sqrtn(", "sum("])
+        for row in listing:
+            self.assertLessEqual(len(row), 40, listing)
+        self.assertGreater(len(listing[0].split()), 1, listing)
+        t.type(b"\x15", b"")
+        t.prompt()
+        # Down then across, each column as wide as its widest name.
+        t.send(b"\t")
+        listing = t.read_until(rb"\r\n(.*?)\r\n\r> ").group(1).decode().split("\r\n")
+        self.assertTrue(all(len(row) <= 40 for row in listing), listing)
+        rows = [row.split() for row in listing]
+        down_then_across = [row[c] for c in range(len(rows[0])) for row in rows if c < len(row)]
+        self.assertEqual(down_then_across, [name + "(" for name in functions] + ["e", "pi"])
+        # Each column as wide as its widest name, two blanks between.
+        starts = [m.start() for m in re.finditer(r"\S+", listing[0])]
+        for c in range(1, len(starts)):
+            widest = max(len(row[c - 1]) for row in rows if len(row) > c - 1)
+            self.assertEqual(starts[c] - starts[c - 1], widest + 2, listing)
+        cases = [
+            (b":he", b"lp", ":help"),
+            (b":help f", b"unctions", ":help functions"),
+            (b":erase a", b"nswers", ":erase answers"),
+            (b":erase v", b"ariables", ":erase variables"),
+            (b":rea", b"ding", ":reading"),
+            (b":reading of", b"f", ":reading off"),
+            (b":q", b"uit", ":quit"),
+        ]
+        for typed, added, line in cases:
+            with self.subTest(typed=typed):
+                t.type(typed)
+                t.type(b"\t", re.escape(added))
+                self.assertEqual(t.screen.display()[-1], "> " + line)
+                t.send(CTRL_C)
+                t.read_until(rb"\^C\r\n")
+                t.prompt()
+        t.send(b":e\t")
+        t.read_until(rb"rase")
+        t.send(b" \t")
+        self.assertEqual(t.read_until(rb"\r\n(.*?)\r\n\r> :erase ").group(1), b"answers  variables")
+
+    def test_hints_for_the_first_minutes(self):
+        t = self.start()
+        leave = "Type :quit or Ctrl+D to leave, :help for help."
+        cases = [
+            (b"quit", ["     ^", "Variable error 5003 : Undefined variable 'quit'", leave]),
+            (b"exit", ["     ^", "Variable error 5003 : Undefined variable 'exit'", leave]),
+            (b"  help", ["       ^", "Variable error 5003 : Undefined variable 'help'", leave]),
+            (b"acos(1)", ["      ^", "Function error 3001 : Unknown function called ('acos')",
+                          "Function names are case sensitive: Acos"]),
+            (b"SQRT", ["     ^", "Variable error 5003 : Undefined variable 'SQRT'",
+                       "Function names are case sensitive: sqrt"]),
+            (b"2*ANS(1)", ["       ^", "Function error 3001 : Unknown function called ('ANS')",
+                           "Function names are case sensitive: Ans"]),
+            # No hint where the name is no built-in function's, nor for a value.
+            (b"quux", ["     ^", "Variable error 5003 : Undefined variable 'quux'"]),
+            (b"quit = 2", ["2."]),
+            (b"quit", ["2."]),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(t.output_of(line), expected)
+        # Pipes print the result lines alone.
+        status, out, _ = run(data=b"quit\nacos(1)\n")
+        self.assertEqual(lines(out), ["Variable error 5003 : Undefined variable 'quit'",
+                                      "Function error 3001 : Unknown function called ('acos')"])
+
+    def test_the_reading_after_a_surprising_result_or_after_every_one(self):
+        # The engine's reading reaches the JSON format too; until the engine
+        # gives one there is nothing to show.
+        _, out, _ = run("--format=json", "-2^2")
+        if not json.loads(out).get("reading"):
+            self.skipTest("the engine gives no reading yet")
+        t = self.start()
+        self.assertEqual(t.output_of(b"-2^2"), ["4.", "Read as: (-2) ^ 2"])
+        self.assertEqual(t.output_of(b"1+2"), ["3."])
+        self.assertEqual(t.output_of(b"2*10%4"), ["4.", "Read as: 2 * (10 % 4)"])
+        self.assertEqual(t.output_of(b":reading on"), [])
+        self.assertEqual(t.output_of(b"1+2"), ["3.", "Read as: 1 + 2"])
+        self.assertEqual(t.output_of(b"1/0"), ["    ^", "Mathematic error 2001 : Division by 0"])
+        self.assertEqual(t.output_of(b":reading off"), [])
+        self.assertEqual(t.output_of(b"1+2*3"), ["7."])
+        self.assertEqual(t.output_of(b"-2^2"), ["4.", "Read as: (-2) ^ 2"])
+        self.assertEqual(t.output_of(b":reading maybe"),
+                         ["Unknown command ':reading maybe'; :help lists the commands."])
+
+    def history_session(self, lines_typed, **env):
+        """A session that types the lines and leaves; returns its standard error."""
+        err_path = os.path.join(self.home.name, "stderr")
+        script = 'exec 2>"$0"; exec "$1"'
+        t = self.term = Terminal(["/bin/bash", "-c", script, err_path, CLI], self.env(**env))
+        t.read_until(rb"Type :help for help")
+        t.prompt()
+        for line in lines_typed:
+            t.answer(line)
+        t.send(CTRL_D)
+        self.assertEqual(t.wait(), 0)
+        with open(err_path) as f:
+            return f.read()
+
+    def test_the_history_is_kept_between_sessions(self):
+        path = os.path.join(self.home.name, ".local", "state", "orvane", "history")
+        t = self.start()
+        t.answer(b"6*7", b"42.")
+        t.answer(b"x = 2^10", b"1 024.")
+        # Each line is in the file as soon as it is entered.
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), b"6*7\nx = 2^10\n")
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o600)
+        self.assertEqual(os.stat(os.path.dirname(path)).st_mode & 0o777, 0o700)
+        t.send(CTRL_D)
+        self.assertEqual(t.wait(), 0)
+        # Up brings back the lines of the session before.
+        t = self.start()
+        t.type(UP, b"x = 2\\^10")
+        t.type(UP, b"6\\*7")
+        t.enter(b"42.")
+        t.send(CTRL_D)
+        t.wait()
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), b"6*7\nx = 2^10\n6*7\n")
+        # XDG_STATE_HOME moves it; ORVANE_HISTFILE names another file.
+        state = os.path.join(self.home.name, "state")
+        other = os.path.join(self.home.name, "other-history")
+        for env, file in (({"XDG_STATE_HOME": state}, os.path.join(state, "orvane", "history")),
+                          ({"ORVANE_HISTFILE": other}, other)):
+            with self.subTest(env=env):
+                t = self.start(**env)
+                t.answer(b"1+1", b"2.")
+                t.send(CTRL_D)
+                t.wait()
+                with open(file, "rb") as f:
+                    self.assertEqual(f.read(), b"1+1\n")
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), b"6*7\nx = 2^10\n6*7\n")
+
+    def test_the_history_keeps_the_newest_thousand_lines(self):
+        path = os.path.join(self.home.name, "history")
+        with open(path, "w") as f:
+            f.writelines("%d+0\n" % i for i in range(1200))
+        t = self.start(ORVANE_HISTFILE=path)
+        t.type(UP, b"1199\\+0")
+        for _ in range(999):
+            t.send(UP)
+        t.read_until(rb"200\+0")
+        t.send(UP)  # past the oldest kept line nothing changes
+        t.enter(b"200.")
+        t.send(CTRL_D)
+        t.wait()
+        with open(path) as f:
+            kept = f.read().split("\n")[:-1]
+        self.assertEqual(kept, ["%d+0" % i for i in range(200, 1200)] + ["200+0"])
+
+    def test_without_a_history_file_or_with_one_that_cannot_be_used(self):
+        path = os.path.join(self.home.name, ".local", "state", "orvane", "history")
+        # ORVANE_HISTFILE empty: nothing read, nothing written.
+        err = self.history_session([b"1+1"], ORVANE_HISTFILE="")
+        self.assertEqual(err, "")
+        self.assertFalse(os.path.exists(path))
+        self.assertFalse(os.path.exists(os.path.join(self.home.name, ".local")))
+        folder = os.path.join(self.home.name, "folder")
+        os.mkdir(folder)
+        plain = os.path.join(self.home.name, "plain")
+        open(plain, "w").close()
+        cases = [
+            (folder, "read"),
+            (os.path.join(plain, "history"), "read"),
+            (os.path.join(self.home.name, "missing", "history"), "write"),
+            ("/dev/full", "write"),
+        ]
+        if os.geteuid() != 0:  # root reads and writes these
+            for name, mode, verb in (("readonly", 0o400, "write"), ("unreadable", 0o200, "read")):
+                path = os.path.join(self.home.name, name)
+                with open(path, "w") as f:
+                    f.write("7*6\n")
+                os.chmod(path, mode)
+                cases.append((path, verb))
+        for file, verb in cases:
+            with self.subTest(file=file):
+                err = self.history_session([b"1+1", b"2+2", b"3+3"], ORVANE_HISTFILE=file)
+                # One warning, once; the session went on.
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertRegex(err, r"^orvane-cli: cannot %s the history file %s: " % (verb, re.escape(file)))
 
     def test_a_latin1_terminal_reads_and_writes_latin1(self):
         if not locale_available("de_DE.ISO-8859-1"):
             if os.environ.get("ORVANE_REQUIRE_DE_LOCALE") == "1":
                 self.fail("the locale de_DE.ISO-8859-1 is missing")
             self.skipTest("no de_DE.ISO-8859-1 locale")
-        self.term.close()
-        self.term = Terminal(clean_env(TERM="xterm", HOME=self.home.name, LC_ALL="de_DE.ISO-8859-1"))
-        self.term.prompt()
-        self.term.answer(b":\xe9\r", b"Unknown command ':\xe9'; :help lists the commands.")
-        self.assertEqual(self.caret_column(b"\xe9+1\r", "latin-1"),
-                         (2 + 1, "Syntax error 1001 : Unexpected character '\xe9'"))
+        t = self.start(LC_ALL="de_DE.ISO-8859-1")
+        t.answer(b":\xe9", b"Unknown command ':\xe9'; :help lists the commands.")
+        t.type(b"1+\xe9")
+        t.send(b"\r")
+        t.read_until(rb"\r\n    \^\r\nSyntax error 1001 : Unexpected character '\xe9'\r\n")
 
     def test_quit_and_commands_are_only_commands_on_a_terminal(self):
-        t = self.term
-        t.answer(b":nonsense\r", b"Unknown command ':nonsense'; :help lists the commands.")
-        t.answer(b":help nonsense\r", b"Unknown help topic 'nonsense'; the topics are functions, operators and errors.")
-        t.send(b":quit\r")
+        t = self.start()
+        t.answer(b":nonsense", b"Unknown command ':nonsense'; :help lists the commands.")
+        t.answer(b":help nonsense", b"Unknown help topic 'nonsense'; the topics are functions, operators and errors.")
+        t.type(b":quit\r", b"\r\n")
         self.assertEqual(t.wait(), 0)
         status, out, _ = run(data=b":quit\n")
         self.assertEqual((status, lines(out)), (1, ["Syntax error 1001 : Unexpected character ':'"]))
+
+
+class Monkey(unittest.TestCase):
+    """The seeded terminal monkey (monkey.py), briefly; the long run is
+    monkey.py --seeds 1-8 --seconds 600."""
+
+    # Every seed with which the monkey ever found a fault, replayed with the
+    # same keys (seed, actions, with Ctrl+C and Ctrl+Z or without):
+    # 1 to 6 crashed the build in which libedit resized inside its SIGWINCH
+    # handler (AddressSanitizer: SEGV in el_wgets); 4 and 10 made libedit's
+    # display overrun its rows after the window was made low, and 10 made
+    # el_gets count more bytes than the line has; 7 and 16 caught the
+    # monkey itself typing before the prompt and searching a long paste.
+    REGRESSIONS = [(1, 400, False), (2, 1800, False), (3, 450, False), (4, 250, False), (5, 750, False),
+                   (6, 900, False), (7, 1400, True), (10, 1250, False), (16, 1250, False)]
+
+    def test_random_keys_never_crash_the_session(self):
+        for seed in (11, 12):
+            with self.subTest(seed=seed):
+                actions, fault = monkey.run_seed(seed, actions=400)
+                self.assertIsNone(fault)
+                self.assertGreaterEqual(actions, 400)
+
+    def test_the_seeds_that_failed_before_hold(self):
+        for seed, count, keys_that_stop in self.REGRESSIONS:
+            with self.subTest(seed=seed):
+                actions, fault = monkey.run_seed(seed, actions=count, keys_that_stop=keys_that_stop)
+                self.assertIsNone(fault)
 
 
 class FrontEndTable(unittest.TestCase):
