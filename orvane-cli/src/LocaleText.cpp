@@ -114,17 +114,3 @@ std::string CLocaleText::PrintedAsUtf8(std::string_view strUtf8) const
     return OrvaneText::EncodeUtf8(Decode(FromUtf8(strUtf8)));
 }
 
-long CLocaleText::EditorColumnAfter(long lColumn, char32_t c)
-{
-    // As the line editor draws them: a tab as blanks to the next tab stop, a
-    // control (C1 included) as ^X, another character it cannot print as an
-    // escape of seven or eight characters.
-    if (c == '\t')
-        return (lColumn / 8 + 1) * 8;
-    if (IsControl(c))
-        return lColumn + 2;
-    const int nWidth = ::wcwidth(static_cast<wchar_t>(c));
-    if (nWidth >= 0)
-        return lColumn + nWidth;
-    return lColumn + (c > 0xFFFF ? 8 : 7);
-}

@@ -30,10 +30,6 @@ public:
     // Bytes in the locale encoding (a file name, an argument) made safe to print.
     std::string Printable(std::string_view bytes) const { return Encode(Decode(bytes)); }
 
-    // The column after a character of the input line that the line editor
-    // draws at lColumn (a tab reaches the next multiple of eight).
-    static long EditorColumnAfter(long lColumn, char32_t c);
-
 private:
     bool m_bUtf8 = true;
 };
