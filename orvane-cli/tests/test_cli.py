@@ -21,27 +21,10 @@ import unicodedata
 import unittest
 
 import monkey
+from cliproc import CLI, clean_env, lines, run
 from terminal import Terminal
 
-CLI = os.environ.get("ORVANE_CLI", "orvane-cli")
 TABLE = os.environ.get("ORVANE_FRONTEND_TABLE", "")
-
-
-def clean_env(**overrides):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
-    env["LC_ALL"] = "C.UTF-8"
-    env.update(overrides)
-    return env
-
-
-def run(*args, data=b"", env=None):
-    """Runs orvane-cli; returns (status, stdout bytes, stderr text)."""
-    proc = subprocess.run([CLI, *args], input=data, capture_output=True, env=env or clean_env(), timeout=120)
-    return proc.returncode, proc.stdout, proc.stderr.decode("utf-8", "replace")
-
-
-def lines(out):
-    return out.decode("utf-8").split("\n")[:-1]
 
 
 def bits(value):
