@@ -395,10 +395,6 @@ void CCalculatorDlg::RefreshPreview()
 {
     const std::string strLine = m_pEditExpression->GetWindowTextUtf8();
     const OrvaneText::SOutcome outcome = OrvaneText::PreviewLine(m_Parser, OrvaneText::DecodeUtf8(strLine));
-    // The engine restores its variables from a copy after an expression that
-    // may assign: the same names and values in other nodes.
-    m_VariableNames.Rewind();
-    m_VariableValues.Rewind();
     ShowPreview(outcome, strLine);
 }
 

@@ -83,8 +83,6 @@ class CVariableNamesSource : public IListBoxSource
 {
 public:
     void Attach(const std::map<std::string, double>& mapVariables) { m_cursor.Attach(mapVariables); }
-    // The map's nodes may have been replaced while its content stayed.
-    void Rewind() { m_cursor.Reset(); }
     int GetCount() const override { return m_cursor.GetCount(); }
     CString GetText(int nIndex) const override { return CString(m_cursor.At(nIndex)->first); }
 
@@ -96,8 +94,6 @@ class CVariableValuesSource : public IListBoxSource
 {
 public:
     void Attach(const std::map<std::string, double>& mapVariables) { m_cursor.Attach(mapVariables); }
-    // The map's nodes may have been replaced while its content stayed.
-    void Rewind() { m_cursor.Reset(); }
     int GetCount() const override { return m_cursor.GetCount(); }
     CString GetText(int nIndex) const override { return ValueText(m_cursor.At(nIndex)->second); }
 
