@@ -7,7 +7,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,22 +115,8 @@ private:
     template <typename Writer>
     void Write(Writer& writer, std::u32string_view expression, const OrvaneText::SOutcome& outcome)
     {
-        // An ASCII expression (the usual one) is copied in one pass.
-        char32_t cAll = 0;
-        for (const char32_t c : expression)
-            cAll |= c;
-        if (cAll < 0x80)
-        {
-            m_strExpression.resize(expression.size());
-            std::transform(expression.begin(), expression.end(), m_strExpression.begin(),
-                           [](char32_t c) { return static_cast<char>(c); });
-        }
-        else
-        {
-            m_strExpression = OrvaneText::EncodeUtf8(expression);
-        }
         Field(writer, "{\"expression\":");
-        String(writer, m_strExpression);
+        String(writer, OrvaneText::EncodeUtf8(expression));
         Field(writer, ",\"reading\":");
         if (outcome.bError)
             writer.Null();
@@ -198,7 +183,6 @@ private:
     rapidjson::StringBuffer m_buffer;
     rapidjson::Writer<rapidjson::StringBuffer> m_utf8;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> m_ascii;
-    std::string m_strExpression;
     std::string m_strEscaped;
 };
 
