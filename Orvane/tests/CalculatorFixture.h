@@ -7,6 +7,7 @@
 #include "WinApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QStringList>
 #include <QTest>
 
@@ -32,6 +33,20 @@ public:
 
 private:
     CCalculatorDlg& m_dlg;
+};
+
+// What a user does to the expression line in a step of a table-driven test.
+enum class ELineAction
+{
+    Type,
+    Backspace,
+    Paste,
+    Up,
+    Down,
+    Enter,
+    DoubleClickAnswer, // the first line of the answers panel
+    EraseAnswers,
+    EraseVariables
 };
 
 class CalculatorWindow : public ::testing::Test
@@ -89,6 +104,43 @@ protected:
         Expression()->setFocus();
         Type(strExpression);
         Key(Qt::Key_Return);
+    }
+
+    // One step of a user on the focused expression line; strTyped is what
+    // Type types or Paste pastes.
+    void Act(ELineAction action, const QString& strTyped)
+    {
+        switch (action)
+        {
+        case ELineAction::Type:
+            Type(strTyped);
+            break;
+        case ELineAction::Backspace:
+            Key(Qt::Key_Backspace);
+            break;
+        case ELineAction::Paste:
+            QApplication::clipboard()->setText(strTyped);
+            Key(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case ELineAction::Up:
+            Key(Qt::Key_Up);
+            break;
+        case ELineAction::Down:
+            Key(Qt::Key_Down);
+            break;
+        case ELineAction::Enter:
+            Key(Qt::Key_Return);
+            break;
+        case ELineAction::DoubleClickAnswer:
+            DoubleClickRow(List(IDC_LIST_ANSWERS), 0);
+            break;
+        case ELineAction::EraseAnswers:
+            Click(Button(IDC_BUTTON_ERASE_ANSWERS));
+            break;
+        case ELineAction::EraseVariables:
+            Click(Button(IDC_BUTTON_ERASE_VARIABLES));
+            break;
+        }
     }
 
     static QString Text(const CWnd* pWnd)

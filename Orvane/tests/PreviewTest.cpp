@@ -14,22 +14,9 @@
 
 namespace
 {
-enum class EAction
-{
-    Type,
-    Backspace,
-    Paste,
-    Up,
-    Down,
-    Enter,
-    DoubleClickAnswer, // the first line of the answers panel
-    EraseAnswers,
-    EraseVariables
-};
-
 struct SStep
 {
-    EAction action;
+    ELineAction action;
     const char* pszTyped; // typed or pasted
     const char* pszLine;  // the line's text afterwards
     const char* pszShown; // the preview afterwards, "" for none
@@ -66,37 +53,7 @@ TEST_P(Preview, FollowsEveryChangeOfTheLine)
     {
         const SStep& step = c.vecSteps[i];
         SCOPED_TRACE("step " + std::to_string(i + 1));
-        switch (step.action)
-        {
-        case EAction::Type:
-            Type(QString::fromUtf8(step.pszTyped));
-            break;
-        case EAction::Backspace:
-            Key(Qt::Key_Backspace);
-            break;
-        case EAction::Paste:
-            QApplication::clipboard()->setText(QString::fromUtf8(step.pszTyped));
-            Key(Qt::Key_V, Qt::ControlModifier);
-            break;
-        case EAction::Up:
-            Key(Qt::Key_Up);
-            break;
-        case EAction::Down:
-            Key(Qt::Key_Down);
-            break;
-        case EAction::Enter:
-            Key(Qt::Key_Return);
-            break;
-        case EAction::DoubleClickAnswer:
-            DoubleClickRow(List(IDC_LIST_ANSWERS), 0);
-            break;
-        case EAction::EraseAnswers:
-            Click(Button(IDC_BUTTON_ERASE_ANSWERS));
-            break;
-        case EAction::EraseVariables:
-            Click(Button(IDC_BUTTON_ERASE_VARIABLES));
-            break;
-        }
+        Act(step.action, QString::fromUtf8(step.pszTyped));
         ASSERT_EQ(Expression()->text(), QString::fromUtf8(step.pszLine));
         const std::string strShown = step.pszShown;
         EXPECT_EQ(Expression()->GetShownTrailingHint(), strShown);
@@ -111,62 +68,67 @@ TEST_P(Preview, FollowsEveryChangeOfTheLine)
 INSTANTIATE_TEST_SUITE_P(
     Line, Preview,
     ::testing::Values(
-        SPreviewCase{
-            "AValueAsTheResultLineShowsIt", {}, {{EAction::Type, "2^40", "2^40", "= 1 099 511 627 776."}}},
+        SPreviewCase{"AValueAsTheResultLineShowsIt",
+                     {},
+                     {{ELineAction::Type, "2^40", "2^40", "= 1 099 511 627 776."}}},
         SPreviewCase{"DecimalsAndGrouping",
                      {},
-                     {{EAction::Type, "1/3", "1/3", "= 0.33333333"},
-                      {EAction::Paste, "+1234567", "1/3+1234567", "= 1 234 567.33333333"}}},
+                     {{ELineAction::Type, "1/3", "1/3", "= 0.33333333"},
+                      {ELineAction::Paste, "+1234567", "1/3+1234567", "= 1 234 567.33333333"}}},
         SPreviewCase{"EachKeyIsFollowed",
                      {},
-                     {{EAction::Type, "1", "1", "= 1."},
-                      {EAction::Type, "+", "1+", ""},
-                      {EAction::Type, "2", "1+2", "= 3."},
-                      {EAction::Backspace, "", "1+", ""},
-                      {EAction::Backspace, "", "1", "= 1."},
-                      {EAction::Backspace, "", "", ""}}},
-        SPreviewCase{
-            "NoneForAnError", {}, {{EAction::Type, "1/0", "1/0", ""}, {EAction::Backspace, "", "1/", ""}}},
-        SPreviewCase{"NoneForTheZeroPowerZeroWarning", {}, {{EAction::Type, "0^0", "0^0", ""}}},
+                     {{ELineAction::Type, "1", "1", "= 1."},
+                      {ELineAction::Type, "+", "1+", ""},
+                      {ELineAction::Type, "2", "1+2", "= 3."},
+                      {ELineAction::Backspace, "", "1+", ""},
+                      {ELineAction::Backspace, "", "1", "= 1."},
+                      {ELineAction::Backspace, "", "", ""}}},
+        SPreviewCase{"NoneForAnError",
+                     {},
+                     {{ELineAction::Type, "1/0", "1/0", ""}, {ELineAction::Backspace, "", "1/", ""}}},
+        SPreviewCase{"NoneForTheZeroPowerZeroWarning", {}, {{ELineAction::Type, "0^0", "0^0", ""}}},
         SPreviewCase{"NoneForIgnoredText",
                      {},
-                     {{EAction::Type, "2+3)", "2+3)", ""},
-                      {EAction::Backspace, "", "2+3", "= 5."},
-                      {EAction::Type, " 4", "2+3 4", ""}}},
+                     {{ELineAction::Type, "2+3)", "2+3)", ""},
+                      {ELineAction::Backspace, "", "2+3", "= 5."},
+                      {ELineAction::Type, " 4", "2+3 4", ""}}},
         SPreviewCase{"NoneForAValueThatIsNotFinite",
                      {},
-                     {{EAction::Type, "10^400", "10^400", ""},
-                      {EAction::Type, "*0", "10^400*0", ""},
-                      {EAction::Paste, "-10^400", "10^400*0-10^400", ""}}},
-        SPreviewCase{"NoneForABlankLine", {}, {{EAction::Type, "   ", "   ", ""}}},
+                     {{ELineAction::Type, "10^400", "10^400", ""},
+                      {ELineAction::Type, "*0", "10^400*0", ""},
+                      {ELineAction::Paste, "-10^400", "10^400*0-10^400", ""}}},
+        SPreviewCase{"NoneForABlankLine", {}, {{ELineAction::Type, "   ", "   ", ""}}},
         SPreviewCase{"NoneRightAfterCalculate",
                      {},
-                     {{EAction::Type, "2+3", "2+3", "= 5."},
-                      {EAction::Enter, "", "2+3", ""},
-                      {EAction::Type, "4", "4", "= 4."}}},
+                     {{ELineAction::Type, "2+3", "2+3", "= 5."},
+                      {ELineAction::Enter, "", "2+3", ""},
+                      {ELineAction::Type, "4", "4", "= 4."}}},
         SPreviewCase{"NoneForTheTextTheLastCalculateTook",
                      {"2+3"},
-                     {{EAction::Type, "2+", "2+", ""},
-                      {EAction::Type, "3", "2+3", ""},
-                      {EAction::Type, "0", "2+30", "= 32."}}},
+                     {{ELineAction::Type, "2+", "2+", ""},
+                      {ELineAction::Type, "3", "2+3", ""},
+                      {ELineAction::Type, "0", "2+30", "= 32."}}},
         SPreviewCase{"AfterUpRecallsAnOlderExpression",
                      {"1+1", "2*3"},
-                     {{EAction::Up, "", "1+1", "= 2."}, {EAction::Down, "", "2*3", ""}}},
-        SPreviewCase{"AfterAPaste", {}, {{EAction::Paste, "7*6", "7*6", "= 42."}}},
-        SPreviewCase{"AfterAPanelLineIsInserted",
-                     {"1/4"},
-                     {{EAction::Type, "1+", "1+", ""}, {EAction::DoubleClickAnswer, "", "1+0.25", "= 1.25"}}},
-        SPreviewCase{"AfterTheContinuationOfAnAnswer",
-                     {"2+3"},
-                     {{EAction::Type, "*", "Ans(1) * ", ""}, {EAction::Type, "2", "Ans(1) * 2", "= 10."}}},
+                     {{ELineAction::Up, "", "1+1", "= 2."}, {ELineAction::Down, "", "2*3", ""}}},
+        SPreviewCase{"AfterAPaste", {}, {{ELineAction::Paste, "7*6", "7*6", "= 42."}}},
+        SPreviewCase{
+            "AfterAPanelLineIsInserted",
+            {"1/4"},
+            {{ELineAction::Type, "1+", "1+", ""}, {ELineAction::DoubleClickAnswer, "", "1+0.25", "= 1.25"}}},
+        SPreviewCase{
+            "AfterTheContinuationOfAnAnswer",
+            {"2+3"},
+            {{ELineAction::Type, "*", "Ans(1) * ", ""}, {ELineAction::Type, "2", "Ans(1) * 2", "= 10."}}},
         SPreviewCase{
             "AfterTheAnswersAreErased",
             {"2+3"},
-            {{EAction::Type, "Ans(1)", "Ans(1)", "= 5."}, {EAction::EraseAnswers, "", "Ans(1)", ""}}},
-        SPreviewCase{"AfterTheVariablesAreErased",
-                     {"x=4"},
-                     {{EAction::Type, "x*2", "x*2", "= 8."}, {EAction::EraseVariables, "", "x*2", ""}}},
-        SPreviewCase{"OfAnAssignment", {}, {{EAction::Type, "x=5", "x=5", "= 5."}}}),
+            {{ELineAction::Type, "Ans(1)", "Ans(1)", "= 5."}, {ELineAction::EraseAnswers, "", "Ans(1)", ""}}},
+        SPreviewCase{
+            "AfterTheVariablesAreErased",
+            {"x=4"},
+            {{ELineAction::Type, "x*2", "x*2", "= 8."}, {ELineAction::EraseVariables, "", "x*2", ""}}},
+        SPreviewCase{"OfAnAssignment", {}, {{ELineAction::Type, "x=5", "x=5", "= 5."}}}),
     [](const ::testing::TestParamInfo<SPreviewCase>& info) { return std::string(info.param.pszName); });
 
 // Previews evaluate without effects: assignments, failures half way and

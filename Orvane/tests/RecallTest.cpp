@@ -10,21 +10,9 @@
 
 namespace
 {
-enum class EAction
-{
-    Up,
-    Down,
-    Type,
-    Paste,
-    DoubleClickAnswer, // the first line of the answers panel
-    Enter,
-    EraseAnswers,
-    EraseVariables
-};
-
 struct SStep
 {
-    EAction action;
+    ELineAction action;
     const char* pszExpected;   // the line's text afterwards
     bool bCaretAtEnd = false;  // and the caret at its end, nothing selected
     const char* pszTyped = ""; // typed or pasted
@@ -58,34 +46,7 @@ TEST_P(Walk, ShowsTheExpectedTextAtEachStep)
     {
         const SStep& step = c.vecSteps[i];
         SCOPED_TRACE("step " + std::to_string(i + 1));
-        switch (step.action)
-        {
-        case EAction::Up:
-            Key(Qt::Key_Up);
-            break;
-        case EAction::Down:
-            Key(Qt::Key_Down);
-            break;
-        case EAction::Type:
-            Type(QString::fromUtf8(step.pszTyped));
-            break;
-        case EAction::Paste:
-            QApplication::clipboard()->setText(QString::fromUtf8(step.pszTyped));
-            Key(Qt::Key_V, Qt::ControlModifier);
-            break;
-        case EAction::DoubleClickAnswer:
-            DoubleClickRow(List(IDC_LIST_ANSWERS), 0);
-            break;
-        case EAction::Enter:
-            Key(Qt::Key_Return);
-            break;
-        case EAction::EraseAnswers:
-            Click(Button(IDC_BUTTON_ERASE_ANSWERS));
-            break;
-        case EAction::EraseVariables:
-            Click(Button(IDC_BUTTON_ERASE_VARIABLES));
-            break;
-        }
+        Act(step.action, QString::fromUtf8(step.pszTyped));
         const QString strExpected = QString::fromUtf8(step.pszExpected);
         EXPECT_EQ(Expression()->text(), strExpected);
         if (step.bCaretAtEnd)
@@ -104,78 +65,84 @@ INSTANTIATE_TEST_SUITE_P(
         SWalkCase{"ThreeAnswersWithARepeatAndADraft",
                   {"1+1", "2+2", "2+2"},
                   "7*",
-                  {{EAction::Up, "2+2", true},
-                   {EAction::Up, "1+1", true},
-                   {EAction::Up, "1+1", true},
-                   {EAction::Down, "2+2", true},
-                   {EAction::Down, "7*", true},
-                   {EAction::Down, "7*", true},
-                   {EAction::Up, "2+2", true}}},
+                  {{ELineAction::Up, "2+2", true},
+                   {ELineAction::Up, "1+1", true},
+                   {ELineAction::Up, "1+1", true},
+                   {ELineAction::Down, "2+2", true},
+                   {ELineAction::Down, "7*", true},
+                   {ELineAction::Down, "7*", true},
+                   {ELineAction::Up, "2+2", true}}},
         // Right after a Calculate the line shows Ans(1)'s expression: the
         // first Up shows the next different one.
         SWalkCase{"RightAfterACalculate",
                   {"1+1", "2+2", "2+2"},
                   "",
-                  {{EAction::Up, "1+1", true}, {EAction::Down, "2+2", true}, {EAction::Down, "2+2", true}}},
+                  {{ELineAction::Up, "1+1", true},
+                   {ELineAction::Down, "2+2", true},
+                   {ELineAction::Down, "2+2", true}}},
         // A draft outside the code page comes back as it was typed.
-        SWalkCase{"DraftOutsideTheCodePage",
-                  {"1+1"},
-                  "\xE4\xB8\xAD\xF0\x9F\x98\x80",
-                  {{EAction::Up, "1+1", true}, {EAction::Down, "\xE4\xB8\xAD\xF0\x9F\x98\x80", true}}},
-        SWalkCase{"NoAnswers", {}, "5", {{EAction::Up, "5", true}, {EAction::Down, "5", true}}},
-        SWalkCase{"AfterAnEraseOfTheAnswers",
-                  {"1+1", "2+2"},
-                  "3",
-                  {{EAction::EraseAnswers, "3"}, {EAction::Up, "3", true}, {EAction::Down, "3", true}}},
+        SWalkCase{
+            "DraftOutsideTheCodePage",
+            {"1+1"},
+            "\xE4\xB8\xAD\xF0\x9F\x98\x80",
+            {{ELineAction::Up, "1+1", true}, {ELineAction::Down, "\xE4\xB8\xAD\xF0\x9F\x98\x80", true}}},
+        SWalkCase{"NoAnswers", {}, "5", {{ELineAction::Up, "5", true}, {ELineAction::Down, "5", true}}},
+        SWalkCase{
+            "AfterAnEraseOfTheAnswers",
+            {"1+1", "2+2"},
+            "3",
+            {{ELineAction::EraseAnswers, "3"}, {ELineAction::Up, "3", true}, {ELineAction::Down, "3", true}}},
         // Any change not made by the walk ends it: Down then has nothing to
         // go back to, and the next Up starts from the newest answer again.
         SWalkCase{"TypingEndsTheWalk",
                   {"1+1", "2+2"},
                   "",
-                  {{EAction::Up, "1+1", true},
-                   {EAction::Type, "1+10", true, "0"},
-                   {EAction::Down, "1+10", true},
-                   {EAction::Up, "2+2", true}}},
+                  {{ELineAction::Up, "1+1", true},
+                   {ELineAction::Type, "1+10", true, "0"},
+                   {ELineAction::Down, "1+10", true},
+                   {ELineAction::Up, "2+2", true}}},
         SWalkCase{"ACalculateEndsTheWalk",
                   {"1+1", "2+2"},
                   "",
-                  {{EAction::Up, "1+1", true},
-                   {EAction::Enter, "1+1"},
-                   {EAction::Down, "1+1"},
-                   {EAction::Up, "2+2", true}}},
-        SWalkCase{
-            "APasteEndsTheWalk",
-            {"1+1", "2+2"},
-            "",
-            {{EAction::Up, "1+1", true}, {EAction::Paste, "1+12", true, "2"}, {EAction::Down, "1+12", true}}},
+                  {{ELineAction::Up, "1+1", true},
+                   {ELineAction::Enter, "1+1"},
+                   {ELineAction::Down, "1+1"},
+                   {ELineAction::Up, "2+2", true}}},
+        SWalkCase{"APasteEndsTheWalk",
+                  {"1+1", "2+2"},
+                  "",
+                  {{ELineAction::Up, "1+1", true},
+                   {ELineAction::Paste, "1+12", true, "2"},
+                   {ELineAction::Down, "1+12", true}}},
         SWalkCase{"AnInsertionFromAPanelEndsTheWalk",
                   {"1+1", "2+2"},
                   "",
-                  {{EAction::Up, "1+1", true},
-                   {EAction::DoubleClickAnswer, "1+14.", true},
-                   {EAction::Down, "1+14.", true}}},
-        SWalkCase{
-            "AnEraseEndsTheWalk",
-            {"1+1", "2+2"},
-            "3",
-            {{EAction::Up, "2+2", true}, {EAction::EraseVariables, "2+2"}, {EAction::Down, "2+2", true}}},
+                  {{ELineAction::Up, "1+1", true},
+                   {ELineAction::DoubleClickAnswer, "1+14.", true},
+                   {ELineAction::Down, "1+14.", true}}},
+        SWalkCase{"AnEraseEndsTheWalk",
+                  {"1+1", "2+2"},
+                  "3",
+                  {{ELineAction::Up, "2+2", true},
+                   {ELineAction::EraseVariables, "2+2"},
+                   {ELineAction::Down, "2+2", true}}},
         SWalkCase{"AnEraseOfTheAnswersDuringTheWalk",
                   {"1+1", "2+2", "3+3"},
                   "",
-                  {{EAction::Up, "2+2", true},
-                   {EAction::Up, "1+1", true},
-                   {EAction::EraseAnswers, "1+1"},
-                   {EAction::Down, "1+1", true},
-                   {EAction::Up, "1+1", true}}},
+                  {{ELineAction::Up, "2+2", true},
+                   {ELineAction::Up, "1+1", true},
+                   {ELineAction::EraseAnswers, "1+1"},
+                   {ELineAction::Down, "1+1", true},
+                   {ELineAction::Up, "1+1", true}}},
         // Right after a Calculate the line is Ans(1)'s expression as the
         // engine read it, even with a character outside the code page ('?'
         // for the engine): the first Up passes it.
         SWalkCase{"LineComparedAsTheEngineReadIt",
                   {"1+1", "2;\xF0\x9F\x98\x80"},
                   "",
-                  {{EAction::Up, "1+1", true},
-                   {EAction::Down, "2;?", true},
-                   {EAction::Down, "2;\xF0\x9F\x98\x80", true}}}),
+                  {{ELineAction::Up, "1+1", true},
+                   {ELineAction::Down, "2;?", true},
+                   {ELineAction::Down, "2;\xF0\x9F\x98\x80", true}}}),
     [](const ::testing::TestParamInfo<SWalkCase>& info) { return std::string(info.param.pszName); });
 
 // In a panel list Up and Down keep moving the selection; the expression
