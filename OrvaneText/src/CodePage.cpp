@@ -158,7 +158,7 @@ std::string EncodeUtf8(std::u32string_view text)
 
 std::string CodePageToUtf8(std::string_view bytes)
 {
-    // ASCII is the same in both: a reading per JSON line costs 25% less.
+    // ASCII is the same in both: a JSON line's reading costs 22% less (604 -> 472 ns).
     if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return std::string(bytes);
     return EncodeUtf8(FromCodePage(bytes));
