@@ -1,6 +1,8 @@
 // Compiled expressions (COrvaneParser::Compile), inputs set without text
 // (Variable) and the value with its reading in one pass.
 #include "EngineTestSupport.h"
+#include "ExpressionGenerator.h"
+#include "SmallStack.h"
 
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
@@ -16,6 +18,7 @@ namespace
 {
 
 using OrvaneTest::CatchEngineError;
+using OrvaneTest::CExpressionGenerator;
 using OrvaneTest::SameDouble;
 using OrvaneTest::SEngineError;
 
@@ -224,6 +227,198 @@ TEST(CompiledExpression, RecordsNoAnswerAndKeepsTheParsersWarning)
     EXPECT_EQ(lLength, 3);
     EXPECT_TRUE(SameDouble(parser.GetVariables().at("x"), 12.0));
     EXPECT_TRUE(SameAsEvaluate(parser, expression));
+}
+
+// x=1.5, y=-2, Pi=3 and the answers 10, 20, 30.
+COrvaneParser MakeEngine()
+{
+    COrvaneParser parser;
+    for (const char* psz : {"x=1.5", "y=-2", "Pi=3", "10", "20", "30"})
+        parser.Evaluate(psz);
+    return parser;
+}
+
+// Every kind of operation and function, the errors of each family at their
+// positions, errors behind earlier ones, warnings, ignored input and
+// assignments: each compiled and evaluated twice, as Evaluate gives it.
+const char* const kEquivalent[] = {
+    // operations, folded and not
+    "1+2*3",
+    "x+y*x",
+    "x-y-x",
+    "x/y/x",
+    "2^3^2",
+    "x^y^2",
+    "x^2",
+    "x^0.5",
+    "y^3",
+    "(-8)^(1/3)",
+    "7%3%2",
+    "x%y",
+    "-x",
+    "--x",
+    "+-+x",
+    "-x^2",
+    "x!",
+    "3!",
+    "(x+2.5)!",
+    "x\xB0",
+    "90\xB0",
+    "-x\xB0!",
+    "2*pi*x",
+    "e^x",
+    "((((x))))",
+    "(x+1)*(x-1)/(x*x+1)",
+    "1.5*(2.25-0.75)+12.125",
+    "x*x*x*x*x",
+    "5 7*x",
+    "x 1 2",
+    "x;1",
+    std::string("x\0+1", 4).c_str(),
+    "0.1+0.2",
+    "1e5",
+    "x^-1",
+    // every function
+    "abs(y)",
+    "Acos(x/2)",
+    "Asin(-0.5)",
+    "Atan(y/4)",
+    "cos(x)",
+    "cosh(x)",
+    "deg(x)",
+    "exp(x)",
+    "ln(x)",
+    "log(x)",
+    "logn(x,2)",
+    "nAp(10,3)",
+    "nCp(x*4,2)",
+    "rad(x)",
+    "sin(x)",
+    "sinh(y)",
+    "sqrt(x)",
+    "sqrtn(x,3)",
+    "tan(x)",
+    "tanh(y)",
+    "Ans(1)",
+    "Ans(3)+Ans(2)",
+    "Ans(x*2)",
+    "sum(x,2,3,4)",
+    "product(1,2,3,4)",
+    "sum(1,2,3,4,5)",
+    "sum(z,2,3,4)",
+    // errors of each family, at their positions
+    "1+#",
+    "1..2",
+    "(x+1",
+    "x+",
+    "x/0",
+    "x/(y+2)",
+    "0^-1",
+    "x^(y+2)-1/0",
+    "y!",
+    "x!",
+    "(-1)!",
+    "Acos(x)",
+    "ln(y)",
+    "sqrt(y)",
+    "sqrtn(x,0)",
+    "sqrtn(x,1.5)",
+    "logn(x,0)",
+    "logn(x,-1)",
+    "nCp(2,3)",
+    "nCp(-1,0)",
+    "nAp(2,x)",
+    "x%0",
+    "x%(y+2)",
+    "foo(1)",
+    "x(2)",
+    "pi(2)",
+    "sin",
+    "sin 0",
+    "sin=2",
+    "sin(1,2)",
+    "logn(8)",
+    "logn(8,2,1)",
+    "sin(0",
+    "sin()",
+    "pi=3",
+    "e=1",
+    "2=3",
+    "x+1=2",
+    "z",
+    "z+1",
+    "Ans(0)",
+    "Ans(1.5)",
+    "Ans(9)",
+    "E",
+    // an error behind an earlier one
+    "1/0+(",
+    "x/0+#",
+    "y!+sin",
+    "1/(x-x)+z",
+    "z+1/0",
+    "ln(y)+foo(2)",
+    "(1/0",
+    "1/0)",
+    // warnings
+    "0^0",
+    "x-x^0*0^0",
+    "(x-x)^(y-y)",
+    "0^0+1/0",
+    "z=0^0",
+    // assignments, also before an error
+    "z=3",
+    "z=3+4",
+    "2*z=3",
+    "z=w=2",
+    "z=z+1",
+    "x=x+1",
+    "x=y",
+    "(x=2)+x",
+    "x+(x=2)",
+    "x*(x=3)+x",
+    "x+(y+(x=5))",
+    "(z=1)+z",
+    "z+(z=1)",
+    "sin(z=0)+z",
+    "z=1+1/0",
+    "z=2+(1/0)",
+    "(z=2)+1/0",
+    "(z=2)+#",
+    "x=1/0",
+    "x^(x=2)",
+    "x^(x=2)^x",
+    "z=5 6",
+    "z=(x=2)*x",
+};
+
+TEST(CompiledExpression, GivesWhatEvaluateGives)
+{
+    for (const char* psz : kEquivalent)
+    {
+        COrvaneParser parser = MakeEngine();
+        COrvaneExpression expression = parser.Compile(psz);
+        for (int i = 0; i < 3; ++i) // as created, then with what the first run changed
+            EXPECT_TRUE(SameAsEvaluate(parser, expression)) << "evaluation " << i + 1;
+    }
+}
+
+TEST(CompiledExpression, GeneratedExpressions)
+{
+    CExpressionGenerator generator(20261230);
+    for (int i = 0; i < 30000 && !HasFailure(); ++i)
+    {
+        COrvaneParser parser = MakeEngine();
+        COrvaneExpression expression = parser.Compile(generator.Next());
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+        parser.Evaluate("x=0.25");
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+        parser.Evaluate("z=-3");
+        parser.Variable("y") = 7;
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+        parser.ResetVariables();
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+    }
 }
 
 } // namespace
