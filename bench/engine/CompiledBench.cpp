@@ -202,6 +202,16 @@ bool Close(double d1, double d2)
     return d1 == d2 || std::fabs(d1 - d2) <= 1e-9 * std::max(std::fabs(d1), std::fabs(d2));
 }
 
+// The engine's text for the terminal: its one byte beyond ASCII, the degree
+// sign, in UTF-8.
+std::string Printable(const std::string& strText)
+{
+    std::string str;
+    for (const char ch : strText)
+        str += ch == '\xB0' ? std::string("\u00B0") : std::string(1, ch);
+    return str;
+}
+
 std::string ErrorText(COrvaneParserException& e)
 {
     return "error " + std::to_string(static_cast<int>(e.GetExceptionNumber())) + " at " +
@@ -229,7 +239,7 @@ bool CheckAgreement(std::vector<SCase>& cases, SEngine& engine)
             }
             catch (COrvaneParserException& e)
             {
-                std::fprintf(stderr, "%s: %s\n", entry.strText.c_str(), ErrorText(e).c_str());
+                std::fprintf(stderr, "%s: %s\n", Printable(entry.strText).c_str(), ErrorText(e).c_str());
                 bAgree = false;
                 break;
             }
@@ -248,13 +258,14 @@ bool CheckAgreement(std::vector<SCase>& cases, SEngine& engine)
             {
                 std::fprintf(stderr,
                              "%s (inputs %s): native %.17g, compiled %.17g, Evaluate %.17g, muparser %.17g\n",
-                             entry.strText.c_str(), iState == 0 ? "as set" : "swapped", dNative, dCompiled,
-                             dEvaluate, dMuparser);
+                             Printable(entry.strText).c_str(), iState == 0 ? "as set" : "swapped", dNative,
+                             dCompiled, dEvaluate, dMuparser);
                 bAgree = false;
             }
             if (c.compiled.HasWarning())
             {
-                std::fprintf(stderr, "%s: %s\n", entry.strText.c_str(), c.compiled.GetWarningMsg().c_str());
+                std::fprintf(stderr, "%s: %s\n", Printable(entry.strText).c_str(),
+                             c.compiled.GetWarningMsg().c_str());
                 bAgree = false;
             }
             std::swap(in.v[0], in.v[1]);
@@ -479,7 +490,7 @@ int main(int argc, char** argv)
             vecConstant.push_back(dToNative);
         std::printf("%9.2f %9.2f %9.2f %9.2f %9.2f %8.2f %8.3f %8.2f  %s\n", dMedian[kNative],
                     dMedian[kCompiled], dMedian[kMuparser], dMedian[kEvaluate], dMedian[kCompile], dToNative,
-                    dToMuparser, dCompileToEvaluate, cases[i].pEntry->strText.c_str());
+                    dToMuparser, dCompileToEvaluate, Printable(cases[i].pEntry->strText).c_str());
     }
 
     const double dError1 = ErrorMicroseconds(engine, "1/x", 0, iRounds);
