@@ -111,19 +111,27 @@ for size in 16 32; do
 done
 echo "Desktop entry and metainfo are valid."
 
-# ---- the README's example is the consumers' source
-awk '/^## Using the engine from C\+\+/ { section = 1; next }
+# ---- the README's examples are the consumers' sources: its first C++ block
+# main.cpp, its second compiled.cpp
+: >"$work/readme-example-1.cpp"
+: >"$work/readme-example-2.cpp"
+awk -v prefix="$work/readme-example-" '
+     /^## Using the engine from C\+\+/ { section = 1; next }
      section && /^## / { exit }
-     section && /^```/ { if (code) exit; code = 1; next }
-     code { print }' README.md >"$work/readme-example.cpp"
-diff -u "$consumer/main.cpp" "$work/readme-example.cpp" ||
-    fail "README's \"Using the engine from C++\" example differs from $consumer/main.cpp"
+     section && /^```cpp$/ { n++; code = 1; next }
+     code && /^```$/ { code = 0; next }
+     code && n <= 2 { print > (prefix n ".cpp") }' README.md
+diff -u "$consumer/main.cpp" "$work/readme-example-1.cpp" ||
+    fail "README's first \"Using the engine from C++\" example differs from $consumer/main.cpp"
+diff -u "$consumer/compiled.cpp" "$work/readme-example-2.cpp" ||
+    fail "README's second \"Using the engine from C++\" example differs from $consumer/compiled.cpp"
 
-# run_consumer NAME PROGRAM: runs it and compares its output with the expected one.
+# run_consumer NAME PROGRAM [EXPECTED]: runs it and compares its output with
+# the expected one (expected-output.txt unless named).
 run_consumer() {
     local out
     out=$("$2") || fail "$1 exited with $?"
-    diff -u "$consumer/expected-output.txt" <(printf '%s\n' "$out") || fail "$1 printed something else"
+    diff -u "$consumer/${3:-expected-output.txt}" <(printf '%s\n' "$out") || fail "$1 printed something else"
     echo "$1: built and ran as expected."
 }
 
@@ -133,6 +141,7 @@ grep -q "^OrvaneParser_DIR:PATH=$stage/" "$work/cmake-consumer/CMakeCache.txt" |
     fail "the CMake consumer did not find the staged OrvaneParser"
 cmake --build "$work/cmake-consumer" >/dev/null
 run_consumer "CMake consumer (staged)" "$work/cmake-consumer/consumer"
+run_consumer "CMake consumer of compiled expressions (staged)" "$work/cmake-consumer/compiled" compiled-output.txt
 
 for wanted in 4 4.1 5 5.0 5.1 6; do
     rm -rf "$work/version-check"
@@ -155,8 +164,11 @@ echo "find_package accepts 5 and 5.0, refuses 4, 4.1, 5.1 and 6."
     [ "$(pkg-config --modversion orvaneparser)" = 5.0 ] || fail "pkg-config reports another version"
     # shellcheck disable=SC2046
     g++ -std=c++20 -o "$work/pkg-config-consumer" "$consumer/main.cpp" $(pkg-config --cflags --libs orvaneparser)
+    # shellcheck disable=SC2046
+    g++ -std=c++20 -o "$work/pkg-config-compiled" "$consumer/compiled.cpp" $(pkg-config --cflags --libs orvaneparser)
     export LD_LIBRARY_PATH=$stage/$libdir
     run_consumer "pkg-config consumer (staged)" "$work/pkg-config-consumer"
+    run_consumer "pkg-config consumer of compiled expressions (staged)" "$work/pkg-config-compiled" compiled-output.txt
 )
 
 # ---- Debian packages
@@ -236,9 +248,15 @@ grep -q "^OrvaneParser_DIR:PATH=/usr/lib/$multiarch/cmake/OrvaneParser$" "$work/
     fail "the CMake consumer did not find the installed package"
 cmake --build "$work/cmake-consumer-system" >/dev/null
 run_consumer "CMake consumer (packages)" "$work/cmake-consumer-system/consumer"
+run_consumer "CMake consumer of compiled expressions (packages)" "$work/cmake-consumer-system/compiled" \
+    compiled-output.txt
 # shellcheck disable=SC2046
 g++ -std=c++20 -o "$work/pkg-config-consumer-system" "$consumer/main.cpp" $(pkg-config --cflags --libs orvaneparser)
+# shellcheck disable=SC2046
+g++ -std=c++20 -o "$work/pkg-config-compiled-system" "$consumer/compiled.cpp" $(pkg-config --cflags --libs orvaneparser)
 run_consumer "pkg-config consumer (packages)" "$work/pkg-config-consumer-system"
+run_consumer "pkg-config consumer of compiled expressions (packages)" "$work/pkg-config-compiled-system" \
+    compiled-output.txt
 
 purge
 trap - EXIT
