@@ -464,52 +464,40 @@ template <class F, class... Args> struct IsNode<Call<F, Args...>> : std::true_ty
 
 // F: a type with kName (the engine's), kMuName (muparser's, a built-in or
 // one the benchmark defines) and Compute.
-#define ORVANE_BENCH_FUNCTION1(name, muname, compute)                                                        \
+#define ORVANE_BENCH_FUNCTION(name, muname, compute)                                                         \
     struct F_##name                                                                                          \
     {                                                                                                        \
         static constexpr const char* kName = #name;                                                          \
         static constexpr const char* kMuName = muname;                                                       \
-        [[gnu::always_inline]] static double Compute(double x) { return compute(x); }                        \
+        [[gnu::always_inline]] static double Compute(auto... args) { return compute(args...); }              \
     };                                                                                                       \
-    template <Operand X> auto name(const X& x)                                                               \
+    template <Operand... X> auto name(const X&... x)                                                         \
     {                                                                                                        \
-        return Call<F_##name, decltype(Wrap(x))>{{Wrap(x)}};                                                 \
-    }
-#define ORVANE_BENCH_FUNCTION2(name, muname, compute)                                                        \
-    struct F_##name                                                                                          \
-    {                                                                                                        \
-        static constexpr const char* kName = #name;                                                          \
-        static constexpr const char* kMuName = muname;                                                       \
-        [[gnu::always_inline]] static double Compute(double x, double y) { return compute(x, y); }           \
-    };                                                                                                       \
-    template <Operand X, Operand Y> auto name(const X& x, const Y& y)                                        \
-    {                                                                                                        \
-        return Call<F_##name, decltype(Wrap(x)), decltype(Wrap(y))>{{Wrap(x), Wrap(y)}};                     \
+        return Call<F_##name, decltype(Wrap(x))...>{{Wrap(x)...}};                                           \
     }
 
-ORVANE_BENCH_FUNCTION1(abs, "abs", fabs)
-ORVANE_BENCH_FUNCTION1(sin, "sin", ::sin)
-ORVANE_BENCH_FUNCTION1(cos, "cos", ::cos)
-ORVANE_BENCH_FUNCTION1(tan, "tan", ::tan)
-ORVANE_BENCH_FUNCTION1(sinh, "sinh", ::sinh)
-ORVANE_BENCH_FUNCTION1(cosh, "cosh", ::cosh)
-ORVANE_BENCH_FUNCTION1(tanh, "tanh", ::tanh)
-ORVANE_BENCH_FUNCTION1(Acos, "acos", native::Acos)
-ORVANE_BENCH_FUNCTION1(Asin, "asin", native::Asin)
-ORVANE_BENCH_FUNCTION1(Atan, "atan", native::Atan)
-ORVANE_BENCH_FUNCTION1(deg, "deg", native::deg)
-ORVANE_BENCH_FUNCTION1(rad, "rad", native::rad)
-ORVANE_BENCH_FUNCTION1(exp, "exp", ::exp)
-ORVANE_BENCH_FUNCTION1(ln, "ln", native::ln)
-ORVANE_BENCH_FUNCTION1(log, "log10", native::log)
-ORVANE_BENCH_FUNCTION1(sqrt, "sqrt", native::sqrt)
-ORVANE_BENCH_FUNCTION2(logn, "logn", native::logn)
-ORVANE_BENCH_FUNCTION2(sqrtn, "sqrtn", native::sqrtn)
-ORVANE_BENCH_FUNCTION2(nCp, "nCp", native::nCp)
-ORVANE_BENCH_FUNCTION2(nAp, "nAp", native::nAp)
+ORVANE_BENCH_FUNCTION(abs, "abs", fabs)
+ORVANE_BENCH_FUNCTION(sin, "sin", ::sin)
+ORVANE_BENCH_FUNCTION(cos, "cos", ::cos)
+ORVANE_BENCH_FUNCTION(tan, "tan", ::tan)
+ORVANE_BENCH_FUNCTION(sinh, "sinh", ::sinh)
+ORVANE_BENCH_FUNCTION(cosh, "cosh", ::cosh)
+ORVANE_BENCH_FUNCTION(tanh, "tanh", ::tanh)
+ORVANE_BENCH_FUNCTION(Acos, "acos", native::Acos)
+ORVANE_BENCH_FUNCTION(Asin, "asin", native::Asin)
+ORVANE_BENCH_FUNCTION(Atan, "atan", native::Atan)
+ORVANE_BENCH_FUNCTION(deg, "deg", native::deg)
+ORVANE_BENCH_FUNCTION(rad, "rad", native::rad)
+ORVANE_BENCH_FUNCTION(exp, "exp", ::exp)
+ORVANE_BENCH_FUNCTION(ln, "ln", native::ln)
+ORVANE_BENCH_FUNCTION(log, "log10", native::log)
+ORVANE_BENCH_FUNCTION(sqrt, "sqrt", native::sqrt)
+ORVANE_BENCH_FUNCTION(logn, "logn", native::logn)
+ORVANE_BENCH_FUNCTION(sqrtn, "sqrtn", native::sqrtn)
+ORVANE_BENCH_FUNCTION(nCp, "nCp", native::nCp)
+ORVANE_BENCH_FUNCTION(nAp, "nAp", native::nAp)
 
-#undef ORVANE_BENCH_FUNCTION1
-#undef ORVANE_BENCH_FUNCTION2
+#undef ORVANE_BENCH_FUNCTION
 
 inline constexpr Var<0> a{};
 inline constexpr Var<1> b{};
