@@ -557,7 +557,7 @@ factorial:
     ORVANE_NEXT;
 call:
 {
-    const double adParameters[2] = {*p->pA, *p->pB};
+    const double adParameters[4] = {*p->pA, *p->pB, 0, 0}; // sum and product take four
     parser.m_lIndex = p->lPos;
     *p->pDst = parser.CallFunction(p->iFunction, adParameters);
     ORVANE_NEXT;
