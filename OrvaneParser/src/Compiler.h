@@ -52,7 +52,8 @@ enum class EInstruction : std::uint8_t
     kLoad,         // a variable's value at the time it is read, kept for later
     kStore,        // an assignment: the variable dst takes a
     kNotAFunction, // "name(" with the name of variable a: raises
-    kThrow         // the error found in the text: raises
+    kThrow,        // the error found in the text: raises
+    kEnd           // closes every program
 };
 
 struct SInstruction
@@ -90,9 +91,12 @@ class CProgram
 {
 public:
     std::vector<SInstruction> vecCode;
-    std::vector<double> vecConstants; // [0] is 0, what kNone points at
-    std::vector<double> vecTemporaries;
-    std::vector<double> vecPlaceholders; // read in place of a missing variable
+    // The constants ([0] is 0, what kNone points at), then from
+    // nTemporaries the temporaries, then from nPlaceholders a value per
+    // variable, read in place of a missing one.
+    std::vector<double> vecData;
+    std::size_t nTemporaries = 0;
+    std::size_t nPlaceholders = 0;
     std::vector<SVariableSlot> vecVariables;
     std::vector<SVariableRead> vecReads;
     EOperand resultKind = EOperand::kConstant;
