@@ -10,9 +10,9 @@
 #   machine can slow one run.
 # - Evaluate not slower than the engine before the compiled expressions
 #   (commit $baseline) by more than 3%: that engine's own benchmark is built
-#   from the history, and the two benchmarks run in turn, five times each;
-#   each run's Evaluate/floor on the single-shot corpus (its floor taken in
-#   that run) is compared, medians of the five.
+#   from the history, and the two run in turn, seven times each, timing
+#   Evaluate over the single-shot corpus (medians of five repetitions); the
+#   median of the seven ratios counts.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
@@ -70,23 +70,24 @@ if [ ! -x "$old/build/bench/engine/OrvaneEngineBench" ]; then
         -DORVANE_BUILD_GUI=OFF >/dev/null
     cmake --build "$old/build" -j "$(jobs)" --target OrvaneEngineBench >/dev/null
 fi
-# evaluate_to_floor BENCH: Evaluate/floor on the single-shot corpus.
-evaluate_to_floor() {
-    "$1" --benchmark_filter='^Corpus_(Floor|Evaluate)$' --benchmark_repetitions=5 \
+# evaluate_time BENCH: the median time of Evaluate over the single-shot corpus
+# (five repetitions), in ns.
+evaluate_time() {
+    "$1" --benchmark_filter='^Corpus_Evaluate$' --benchmark_repetitions=5 \
         --benchmark_report_aggregates_only=true 2>/dev/null |
-        awk -F= '/^corpus time per expression, Evaluate\/floor/ { print $2 + 0 }'
+        awk '$1 == "Corpus_Evaluate_median" && $3 == "ns" { print $2 + 0 }'
 }
-before=()
-after=()
-for _ in 1 2 3 4 5; do
-    before+=("$(evaluate_to_floor "$old/build/bench/engine/OrvaneEngineBench")")
-    after+=("$(evaluate_to_floor "$dir/bench/engine/OrvaneEngineBench")")
+ratios=()
+for _ in 1 2 3 4 5 6 7; do
+    before=$(evaluate_time "$old/build/bench/engine/OrvaneEngineBench")
+    after=$(evaluate_time "$dir/bench/engine/OrvaneEngineBench")
+    ratios+=("$(awk -v b="$before" -v a="$after" 'BEGIN { print (b > 0 && a > 0) ? a / b : 0 }')")
+    echo "Evaluate over the single-shot corpus: $before ns before, $after ns now"
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-awk -v before="$(median "${before[@]}")" -v after="$(median "${after[@]}")" 'BEGIN {
-    if (before <= 0 || after <= 0) { print "FAILED: Evaluate/floor was not measured"; exit 1 }
-    printf "Evaluate/floor on the single-shot corpus: %.3f before, %.3f now, now/before %.3f (at most 1.03)\n",
-        before, after, after / before
-    exit (after / before > 1.03) ? 1 : 0
+awk -v ratio="$(median "${ratios[@]}")" 'BEGIN {
+    if (ratio <= 0) { print "FAILED: Evaluate was not timed"; exit 1 }
+    printf "Evaluate now/before, median of the seven runs in turn: %.3f (at most 1.03)\n", ratio
+    exit (ratio > 1.03) ? 1 : 0
 }' || status=1
 exit $status
