@@ -56,9 +56,20 @@ enum class EInstruction : std::uint8_t
     kEnd           // closes every program
 };
 
+// Where an instruction takes the result of the one before it, if it does:
+// then that result comes from a register, not from its temporary.
+enum class EForm : std::uint8_t
+{
+    kMemory,
+    kLeftFromLast,
+    kRightFromLast
+};
+
 struct SInstruction
 {
     EInstruction code;
+    EForm form;
+    std::uint8_t iEntry; // of the interpreter's table: code and form
     std::uint8_t iFunction;
     EOperand aKind;
     EOperand bKind;
@@ -145,7 +156,11 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
                       orvane::detail::CProgram& program);
     // Evaluates a program of this parser.
     static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, bool& bWarning);
-    template <bool bChecked> static double Execute(COrvaneParser& parser, orvane::detail::CProgram& program);
+    // Each instruction ends in its own jump to the next: merged into one
+    // shared jump, they would predict as badly as a switch.
+    template <bool bChecked>
+    [[gnu::optimize("no-crossjumping")]] static double Execute(COrvaneParser& parser,
+                                                               orvane::detail::CProgram& program);
 
     // Out of line, so that the flattened sum rule keeps a small frame.
     [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
