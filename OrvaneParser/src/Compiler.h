@@ -49,6 +49,7 @@ enum class EInstruction : std::uint8_t
     kDegree,
     kFactorial,
     kCall,         // iFunction of a, b
+    kCallOne,      // pfnOne of a: a function of one parameter
     kLoad,         // a variable's value at the time it is read, kept for later
     kStore,        // an assignment: the variable dst takes a
     kNotAFunction, // "name(" with the name of variable a: raises
@@ -82,6 +83,7 @@ struct SInstruction
     const double* pA;
     const double* pB;
     double* pDst;
+    double (COrvaneParser::*pfnOne)(double);
 };
 
 // A variable read: before instruction nAt runs, it must exist.
@@ -155,7 +157,7 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     static void Build(COrvaneParser& parser, const std::string& expression,
                       orvane::detail::CProgram& program);
     // Evaluates a program of this parser.
-    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, bool& bWarning);
+    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, std::string& strWarningMsg);
     // Each instruction ends in its own jump to the next: merged into one
     // shared jump, they would predict as badly as a switch.
     template <bool bChecked>
@@ -183,6 +185,7 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     void NextArgument() const {}
     Operand Argument(Operand x) const { return x; }
     [[gnu::noinline]] Operand Call(COrvaneParser& parser, int iFunction, const Operand* p) const;
+    static double (COrvaneParser::*OneParameterFunction(int iFunction))(double);
     Operand EndCall(std::size_t, Operand x) const { return x; }
     void Finish() const {}
 };
