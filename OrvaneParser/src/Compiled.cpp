@@ -150,6 +150,7 @@ public:
         instruction.dstKind = EOperand::kTemporary;
         instruction.dst = x;
         m_program.vecCode.push_back(instruction);
+        m_program.bMayWarn = m_program.bMayWarn || code == EInstruction::kPower;
         m_vecStack.resize(x + 1);
         m_vecStack[x] = {EOperand::kTemporary, x, 0, 0};
         return x;
@@ -699,6 +700,13 @@ double COrvaneParser::SCompiling::Run(COrvaneParser& parser, CProgram& program, 
     // halves the cost of an evaluation that fails (4.3 -> 2.0 us for 1/x).
     // The one failure of another kind, an allocation for a new variable, is
     // turned into the engine's where it happens.
+    // Without a power, nothing warns and nothing needs putting back: with no
+    // cleanup on the way, an error costs less again (ln(x-1): 3.0 -> 2.3 us).
+    if (!program.bMayWarn)
+    {
+        strWarningMsg.clear();
+        return program.bAllVariables ? Execute<false>(parser, program) : Execute<true>(parser, program);
+    }
     const CWarningKeeper keeper(parser.m_bWarning, parser.m_strWarningMsg);
     const double dValue =
         program.bAllVariables ? Execute<false>(parser, program) : Execute<true>(parser, program);

@@ -122,6 +122,7 @@ public:
     // variable existed then.
     unsigned long long ullGeneration = ~0ull;
     bool bAllVariables = false;
+    bool bMayWarn = false; // it holds a power, the one operation that warns
 
     // Looks up the variables again and links every operand.
     void Resolve(std::map<std::string, double>& mapVariables, unsigned long long ullGeneration);
