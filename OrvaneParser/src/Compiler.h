@@ -165,7 +165,8 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     static void Build(COrvaneParser& parser, const std::string& expression,
                       orvane::detail::CProgram& program);
     // Evaluates a program of this parser.
-    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, std::string& strWarningMsg);
+    [[gnu::noinline]] static double Run(COrvaneParser& parser, orvane::detail::CProgram& program,
+                                        std::string& strWarningMsg);
     // Each instruction ends in its own jump to the next: merged into one
     // shared jump, they would predict as badly as a switch.
     template <bool bChecked>
