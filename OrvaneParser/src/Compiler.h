@@ -48,13 +48,17 @@ enum class EInstruction : std::uint8_t
     kNegate,
     kDegree,
     kFactorial,
-    kCall,         // iFunction of a, b
-    kCallOne,      // pfnOne of a: a function of one parameter
-    kLoad,         // a variable's value at the time it is read, kept for later
-    kStore,        // an assignment: the variable dst takes a
-    kNotAFunction, // "name(" with the name of variable a: raises
-    kThrow,        // the error found in the text: raises
-    kEnd           // closes every program
+    kCall,             // iFunction of a, b
+    kCallOne,          // pfnOne of a: a function of one parameter
+    kMultiplyAdd,      // a * b + c, the two instructions in one
+    kMultiplySubtract, // a * b - c
+    kAddProduct,       // c + a * b
+    kSubtractProduct,  // c - a * b
+    kLoad,             // a variable's value at the time it is read, kept for later
+    kStore,            // an assignment: the variable dst takes a
+    kNotAFunction,     // "name(" with the name of variable a: raises
+    kThrow,            // the error found in the text: raises
+    kEnd               // closes every program
 };
 
 // Where an instruction takes the result of the one before it, if it does:
@@ -75,14 +79,17 @@ struct SInstruction
     EOperand aKind;
     EOperand bKind;
     EOperand dstKind;
+    EOperand cKind;
     long lPos; // the read position of its error
     std::uint32_t a;
     std::uint32_t b;
     std::uint32_t dst;
+    std::uint32_t c;
     // Linked from the fields above; variables point into the map's nodes.
     const double* pA;
     const double* pB;
     double* pDst;
+    const double* pC;
     double (COrvaneParser::*pfnOne)(double);
 };
 
@@ -122,6 +129,7 @@ public:
     // variable existed then.
     unsigned long long ullGeneration = ~0ull;
     bool bAllVariables = false;
+    bool bMayWarn = false; // it holds a power, the one operation that warns
 
     // Looks up the variables again and links every operand.
     void Resolve(std::map<std::string, double>& mapVariables, unsigned long long ullGeneration);
@@ -157,7 +165,8 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     static void Build(COrvaneParser& parser, const std::string& expression,
                       orvane::detail::CProgram& program);
     // Evaluates a program of this parser.
-    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, std::string& strWarningMsg);
+    [[gnu::noinline]] static double Run(COrvaneParser& parser, orvane::detail::CProgram& program,
+                                        std::string& strWarningMsg);
     // Each instruction ends in its own jump to the next: merged into one
     // shared jump, they would predict as badly as a switch.
     template <bool bChecked>
