@@ -138,6 +138,7 @@ private:
     ORVANEPARSER_LOCAL TokenValue GetToken();
     ORVANEPARSER_LOCAL bool StepIndexForward();
     ORVANEPARSER_LOCAL void ScanNumber(long lStart);
+    ORVANEPARSER_LOCAL void ScanLongNumber(long lStart);
     ORVANEPARSER_LOCAL void ScanName(long lStart);
 
     // Grammar
