@@ -73,4 +73,7 @@ seeded_fault preview-keeps-assignments Grammar.cpp "bMayAssign ? &m_mapVariables
 # A reading that leaves the right operand of an infix operator unwrapped.
 seeded_fault unwrapped-reading ParserDetail.h "if (IsCompound(y.kind))" "if (IsCompound(y.kind) && !IsSum(y.op))" \
     "reading reads back to another outcome"
+# Grouped digits whose last group may run on into a fourth digit.
+seeded_fault four-digit-group Tokenizer.cpp "IsDigit(pText[k + 3]) && !IsDigit(pText[k + 4])" \
+    "IsDigit(pText[k + 3])" "engine and reference differ"
 echo "Fuzzing: every seeded fault caught."
