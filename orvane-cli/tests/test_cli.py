@@ -617,6 +617,27 @@ class Interactive(unittest.TestCase):
         t.send(CTRL_D)
         self.assertEqual(t.wait(), 0)
 
+    def test_plot_on_the_sessions_state_at_the_terminals_size(self):
+        self.term = t = Terminal([CLI], self.env(), columns=40, rows=12)
+        t.read_until(rb"orvane-cli \S+, engine \S+\. Type :help for help")
+        t.prompt()
+        t.answer(b"a = 2", b"2.")
+        # The session's a, on the terminal's 40 columns and 11 of its 12 rows.
+        self.assertEqual(t.output_of(b":plot a*x"), lines(run("--plot", "2*x", "--size=40x11")[1]))
+        t.answer(b"a*7", b"14.")
+        # Alone: the last expression.
+        self.assertEqual(t.output_of(b":plot"), lines(run("--plot", "14", "--size=40x11")[1]))
+        self.assertEqual(t.output_of(b":plot (x=3)+a/0"), ["Mathematic error 2001 : Division by 0"])
+        self.assertEqual(t.output_of(b":plot x 5")[-1], "Warning: text ignored ('5')")
+        # Nothing changed: no x, no new answer.
+        self.assertEqual(t.output_of(b":variables"), ["a   2.", "e   2.71828183", "pi  3.14159265"])
+        self.assertEqual(len(t.output_of(b":answers")), 2)
+        t.type(b":pl\t", line="> :plot")
+        t.send(b"\r")
+        t.prompt()
+        t.send(CTRL_D)
+        self.assertEqual(t.wait(), 0)
+
     def test_ctrl_c_drops_the_line_and_keeps_the_session(self):
         # With emacs keys, and with vi keys from ~/.editrc in insert and in
         # command mode (Escape shows nothing: the next keys' echo tells it was read).
