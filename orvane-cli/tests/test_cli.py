@@ -82,7 +82,7 @@ class Options(unittest.TestCase):
         status, out, _ = run("--help")
         self.assertEqual(status, 0)
         self.assertTrue(out.startswith(b"Usage: orvane-cli"), out)
-        for word in (b"--format", b"--file", b"exact", b"json", b"Exit status"):
+        for word in (b"--format", b"--file", b"exact", b"json", b"--plot", b"--output", b"Exit status"):
             self.assertIn(word, out)
         status, out, _ = run("-V")
         self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0.1", "OrvaneParser engine 3.0"]))
