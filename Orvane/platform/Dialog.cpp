@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
 
 #include <algorithm>
@@ -119,7 +120,17 @@ void CDialog::CreateFromTemplate()
     setFont(dialogFont);
     m_pUnits = std::make_unique<CDialogUnits>(dialogFont);
     const CDialogUnits& du = *m_pUnits;
-    setFixedSize(du.ToPixelsX(tmpl.cx), du.ToPixelsY(tmpl.cy));
+    // A "thickframe" dialog can be sized, down to its template's size.
+    const bool bSizable = tmpl.HasStyle("thickframe");
+    if (bSizable)
+    {
+        setMinimumSize(du.ToPixelsX(tmpl.cx), du.ToPixelsY(tmpl.cy));
+        resize(minimumSize());
+    }
+    else
+    {
+        setFixedSize(du.ToPixelsX(tmpl.cx), du.ToPixelsY(tmpl.cy));
+    }
     setObjectName(tmpl.strName);
 
     if (tmpl.HasStyle("child"))
@@ -128,10 +139,12 @@ void CDialog::CreateFromTemplate()
     }
     else
     {
-        // A window of its own in the taskbar, or a dialog over its owner; never
-        // a maximize box, since the frame has a fixed size.
+        // A window of its own in the taskbar, or a dialog over its owner; a
+        // maximize box only on a frame that can be sized.
         Qt::WindowFlags flags = tmpl.HasStyle("appwindow") ? Qt::Window : Qt::Dialog;
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (bSizable && tmpl.HasStyle("maximizebox"))
+            flags |= Qt::WindowMaximizeButtonHint;
         if (tmpl.HasStyle("sysmenu"))
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (tmpl.HasStyle("minimizebox"))
@@ -156,6 +169,9 @@ void CDialog::CreateFromTemplate()
         case ControlKind::DefPushButton:
         case ControlKind::AutoCheckBox:
             pWidget = new CButton(this, ctl);
+            break;
+        case ControlKind::Custom:
+            pWidget = new CCustomControl(this, ctl);
             break;
         default:
             pWidget = new CStatic(this, ctl);
@@ -311,6 +327,15 @@ HCURSOR CDialog::OnQueryDragIcon()
 }
 
 void CDialog::OnRButtonUp(UINT /*nFlags*/, CPoint /*point*/) {}
+
+void CDialog::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {}
+
+void CDialog::resizeEvent(QResizeEvent* pEvent)
+{
+    QDialog::resizeEvent(pEvent);
+    if (m_bInitialised)
+        OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, width(), height());
+}
 
 CMenu* CDialog::GetSystemMenu(BOOL bRevert)
 {
