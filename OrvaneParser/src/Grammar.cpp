@@ -27,6 +27,29 @@ using orvane::detail::IsWhole;
 double COrvaneParser::Evaluate(const std::string& expression)
 {
     const double dValue = EvaluateText(expression, SEvaluation{});
+    RecordAnswer(dValue);
+    return dValue;
+}
+
+double COrvaneParser::Evaluate(const std::string& expression, std::string& strReading)
+{
+    const double dValue = ReadText(expression, strReading);
+    try
+    {
+        RecordAnswer(dValue);
+    }
+    catch (...)
+    {
+        strReading.clear();
+        throw;
+    }
+    return dValue;
+}
+
+// Puts the answer of the evaluation just made (of m_strExpression) at the
+// front of the history.
+void COrvaneParser::RecordAnswer(double dValue)
+{
     try
     {
         m_dqAnswersHistory.emplace_front();
@@ -45,7 +68,6 @@ double COrvaneParser::Evaluate(const std::string& expression)
         throw CUnknownException(0);
     }
     m_dqAnswersHistory.front().dValue = dValue;
-    return dValue;
 }
 
 // Everything Evaluate does but recording the answer: the value, or the
@@ -83,10 +105,12 @@ class CStatePreserver
 {
 public:
     CStatePreserver(std::string& strExpression, std::string& strWarningMsg, bool& bWarning, long& lIgnoredPos,
-                    long& lIgnoredLength, std::map<std::string, double>* pVariables)
+                    long& lIgnoredLength, std::map<std::string, double>* pVariables,
+                    unsigned long long& ullVariablesGeneration)
         : m_strExpression(strExpression), m_strWarningMsg(strWarningMsg), m_bWarning(bWarning),
           m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
-          m_bSavedWarning(bWarning), m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
+          m_ullVariablesGeneration(ullVariablesGeneration), m_bSavedWarning(bWarning),
+          m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
     {
         // The copy comes first, so that its failure has moved nothing.
         if (m_pVariables != nullptr)
@@ -135,7 +159,10 @@ private:
                 ++itSaved;
             }
             else
+            {
                 it = m_pVariables->erase(it); // assigned for the first time
+                ++m_ullVariablesGeneration;
+            }
         }
     }
 
@@ -145,6 +172,7 @@ private:
     long& m_lIgnoredPos;
     long& m_lIgnoredLength;
     std::map<std::string, double>* m_pVariables;
+    unsigned long long& m_ullVariablesGeneration;
     std::string m_strSavedExpression;
     std::string m_strSavedWarningMsg;
     bool m_bSavedWarning;
@@ -158,34 +186,24 @@ private:
 double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
                                              long& lIgnoredPos, long& lIgnoredLength, std::string* pReading)
 {
+    return EvaluateAside(expression, strWarningMsg, lIgnoredPos, lIgnoredLength, pReading, false);
+}
+
+// Evaluates leaving the answers history, and the last Evaluate's warning and
+// ignored input, as they were; the variables too unless bKeepVariables.
+// This evaluation's warning and ignored input are returned.
+double COrvaneParser::EvaluateAside(const std::string& expression, std::string& strWarningMsg,
+                                    long& lIgnoredPos, long& lIgnoredLength, std::string* pReading,
+                                    bool bKeepVariables)
+{
     // Only an assignment changes a variable, and it needs an '='; the
     // variables are copied for such an expression only.
-    const bool bMayAssign = expression.find('=') != std::string::npos;
+    const bool bMayAssign = !bKeepVariables && expression.find('=') != std::string::npos;
     const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos,
-                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr);
-    double dValue;
-    if (pReading == nullptr)
-        dValue = EvaluateText(expression, SEvaluation{});
-    else
-    {
-        // The caller's text is written in place, keeping its storage, unless
-        // it is the expression itself.
-        std::string strAside;
-        std::string& strReading = pReading == &expression ? strAside : *pReading;
-        strReading.clear();
-        SReading::SText text{strReading, {}};
-        try
-        {
-            dValue = EvaluateText(expression, SReading{&text});
-        }
-        catch (...)
-        {
-            pReading->clear(); // no reading for an error
-            throw;
-        }
-        if (&strReading != pReading)
-            pReading->swap(strReading);
-    }
+                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr,
+                                    m_ullVariablesGeneration);
+    const double dValue =
+        pReading == nullptr ? EvaluateText(expression, SEvaluation{}) : ReadText(expression, *pReading);
     // Handed over without a copy that could fail: the preserver puts the
     // last Evaluate's warning back in its place.
     strWarningMsg.clear();
@@ -193,6 +211,30 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
         strWarningMsg.swap(m_strWarningMsg);
     lIgnoredPos = m_lIgnoredPos;
     lIgnoredLength = m_lIgnoredLength;
+    return dValue;
+}
+
+// EvaluateText that also writes the reading into strReading (empty on an error).
+double COrvaneParser::ReadText(const std::string& expression, std::string& strReading)
+{
+    // The caller's text is written in place, keeping its storage, unless it
+    // is the expression itself.
+    std::string strAside;
+    std::string& strOut = &strReading == &expression ? strAside : strReading;
+    strOut.clear();
+    SReading::SText text{strOut, {}};
+    double dValue;
+    try
+    {
+        dValue = EvaluateText(expression, SReading{&text});
+    }
+    catch (...)
+    {
+        strReading.clear(); // no reading for an error
+        throw;
+    }
+    if (&strOut != &strReading)
+        strReading.swap(strOut);
     return dValue;
 }
 

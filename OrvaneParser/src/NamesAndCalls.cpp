@@ -100,9 +100,9 @@ namespace
 }
 
 [[gnu::noinline]] void SetVariable(std::map<std::string, double>& mapVariables, std::string_view name,
-                                   double dValue)
+                                   double dValue, unsigned long long& ullGeneration)
 {
-    mapVariables[std::string(name)] = dValue;
+    ullGeneration += mapVariables.insert_or_assign(std::string(name), dValue).second; // created
 }
 
 // A name that is not a function's, followed by '('.
@@ -154,7 +154,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Assignment(Mode mode
     const std::size_t nStart = mode.StartAssignment(name);
     const typename Mode::Operand x = Level_1(mode);
     --m_lDepth;
-    SetVariable(m_mapVariables, name, Mode::Value(x));
+    SetVariable(m_mapVariables, name, Mode::Value(x), m_ullVariablesGeneration);
     return mode.Assigned(nStart, x, Mode::Value(x));
 }
 
