@@ -418,9 +418,10 @@ void CDialog::keyPressEvent(QKeyEvent* pEvent)
     if (bPlain && (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter))
     {
         // The focused or default push button takes Enter; without one, OK.
+        // Buttons of another window that this one owns are not its own.
         for (QPushButton* pButton : findChildren<QPushButton*>())
         {
-            if (pButton->isDefault() && pButton->isVisible())
+            if (pButton->window() == this && pButton->isDefault() && pButton->isVisible())
             {
                 if (pButton->isEnabled())
                     pButton->click();

@@ -30,6 +30,7 @@ public:
     explicit CCalculatorDlgProbe(CCalculatorDlg& dlg) : m_dlg(dlg) {}
     HCURSOR QueryDragIcon() { return m_dlg.OnQueryDragIcon(); }
     COrvaneParser& Parser() { return m_dlg.m_Parser; }
+    CPlotDlg& Plot() { return m_dlg.m_dlgPlot; }
 
 private:
     CCalculatorDlg& m_dlg;
