@@ -493,21 +493,35 @@ BOOL CPlotDlg::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
     return TRUE;
 }
 
-BOOL CPlotDlg::OnKeyDown(UINT nChar, UINT /*nFlags*/)
+// Arrows move the view by a step; with Ctrl, Right and Left zoom x in and
+// out, Up and Down the values, around the middle.
+BOOL CPlotDlg::OnKeyDown(UINT nChar, UINT nFlags)
 {
+    const OrvanePlot::SView& view = m_plot.view;
+    if (nFlags & MK_CONTROL)
+    {
+        const bool bX = nChar == VK_LEFT || nChar == VK_RIGHT;
+        if (!bX && nChar != VK_UP && nChar != VK_DOWN)
+            return FALSE;
+        const double dScale = (nChar == VK_RIGHT || nChar == VK_UP) ? ZOOM_STEP : 1 / ZOOM_STEP;
+        SetView(OrvanePlot::ZoomView(view, dScale, (view.dXFrom + view.dXTo) / 2,
+                                     (view.dYFrom + view.dYTo) / 2,
+                                     bX ? OrvanePlot::EZoomAxes::X : OrvanePlot::EZoomAxes::Y));
+        return TRUE;
+    }
     switch (nChar)
     {
     case VK_LEFT:
-        SetView(OrvanePlot::PanView(m_plot.view, -PAN_STEP, 0));
+        SetView(OrvanePlot::PanView(view, -PAN_STEP, 0));
         return TRUE;
     case VK_RIGHT:
-        SetView(OrvanePlot::PanView(m_plot.view, PAN_STEP, 0));
+        SetView(OrvanePlot::PanView(view, PAN_STEP, 0));
         return TRUE;
     case VK_UP:
-        SetView(OrvanePlot::PanView(m_plot.view, 0, PAN_STEP));
+        SetView(OrvanePlot::PanView(view, 0, PAN_STEP));
         return TRUE;
     case VK_DOWN:
-        SetView(OrvanePlot::PanView(m_plot.view, 0, -PAN_STEP));
+        SetView(OrvanePlot::PanView(view, 0, -PAN_STEP));
         return TRUE;
     default:
         return FALSE;

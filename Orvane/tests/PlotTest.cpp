@@ -231,6 +231,12 @@ TEST_F(CalculatorPlot, MouseAndKeysMoveAndZoomTheView)
              t.Wheel(t.At(0, 0.5), -120, Qt::ControlModifier);
          },
          0, 25, EY::Same},
+        {"Ctrl+Right",
+         [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Right, QString(), Qt::ControlModifier); }, -8, 8,
+         EY::Same},
+        {"Ctrl+Down",
+         [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Down, QString(), Qt::ControlModifier); }, -10, 10,
+         EY::ZoomedOut},
         {"Ctrl+wheel", [](CalculatorPlot& t) { t.Wheel(t.At(0.5, 0.5), 120, Qt::ControlModifier); }, -8, 8,
          EY::Same},
         {"Shift+wheel", [](CalculatorPlot& t) { t.Wheel(t.At(0.5, 0.5), 120, Qt::ShiftModifier); }, -10, 10,
