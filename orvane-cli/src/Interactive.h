@@ -5,6 +5,7 @@
 #define ORVANECLI_INTERACTIVE_H
 
 #include "HistoryFile.h"
+#include "LineEditor.h"
 
 #include <string>
 #include <string_view>
@@ -16,13 +17,12 @@ class CEvaluator;
 class COrvaneParser;
 class CLocaleText;
 class COutput;
-struct editline;
 namespace OrvaneText
 {
 struct SOutcome;
 }
 
-class CInteractiveSession
+class CInteractiveSession : private CLineEditor::IClient
 {
 public:
     CInteractiveSession(CEvaluator& evaluator, const CLocaleText& text, COutput& output);
@@ -37,14 +37,14 @@ public:
     // (":he", ":help f"): the whole words that fit.
     static std::vector<std::string> CommandCompletions(std::string_view strTyped);
 
-    // The line editor's callbacks.
-    bool ShowsPrompt() const { return m_bRawKnown; }
-    int ReadChar(wchar_t* pwc);
-    unsigned char OnInterrupt();
-    unsigned char OnSuspend();
-    unsigned char OnComplete();
-
 private:
+    // The line editor's side of the keys.
+    bool ShowsPrompt() const override { return m_bRawKnown; }
+    int ReadChar(wchar_t* pwc) override;
+    unsigned char OnInterrupt() override;
+    unsigned char OnSuspend() override;
+    unsigned char OnComplete() override;
+
     // Work that needs the editor's cursor at the end of the line: a key asks
     // for it, the editor moves the cursor there, and it is done before the
     // next key is read.
@@ -60,7 +60,6 @@ private:
     void RestoreCursorAndRedraw();
     void HandleSignals();
     void Resize();
-    void TakeSize();
     void Suspend();
 
     void Evaluate(std::string_view strLine);
@@ -83,7 +82,7 @@ private:
     std::string m_strLastEntered;
     bool m_bAllReadings = false;
 
-    editline* m_pEditLine = nullptr;
+    CLineEditor m_editor;
     termios m_cooked{};       // the terminal as the session found it
     termios m_raw{};          // as the editor set it for this line
     bool m_bRawKnown = false; // the first key of the line was awaited
