@@ -1000,7 +1000,7 @@ bool CListBox::viewportEvent(QEvent* pEvent)
 
 CButton::CButton(QWidget* pParent, const SControlTemplate& tmpl)
     : QPushButton(pParent), CWnd(this, tmpl.nID), m_bCheckBox(tmpl.kind == ControlKind::AutoCheckBox),
-      m_bStaticEdge(tmpl.HasStyle("staticedge"))
+      m_bDefPushButton(tmpl.kind == ControlKind::DefPushButton), m_bStaticEdge(tmpl.HasStyle("staticedge"))
 {
     SetTabStop(this, tmpl);
     if (m_bCheckBox)

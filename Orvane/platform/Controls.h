@@ -182,6 +182,8 @@ public:
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const { return m_hIcon; }
     BOOL IsCheckBox() const { return m_bCheckBox; }
+    // Whether the template makes it the dialog's default button.
+    BOOL IsDefPushButton() const { return m_bDefPushButton; }
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -190,6 +192,7 @@ protected:
 private:
     HICON m_hIcon = nullptr;
     bool m_bCheckBox;
+    bool m_bDefPushButton;
     bool m_bStaticEdge; // a flat button draws it also while not pressed
 };
 

@@ -401,6 +401,25 @@ void CDialog::EnableContextWindowMenu(BOOL bEnable)
         m_pMenuShortcut->setEnabled(m_bContextMenu);
 }
 
+void CDialog::setVisible(bool bVisible)
+{
+    QDialog::setVisible(bVisible);
+    if (!bVisible)
+        return;
+    // The toolkit makes the first push button the default when a dialog
+    // shows without one; here only a "defpushbutton" is (or the focused
+    // button), and Enter elsewhere goes to OnOK.
+    // (CButton has no meta-object of its own: findChildren<CButton*> would
+    // take every QPushButton.)
+    for (QPushButton* pPushButton : findChildren<QPushButton*>())
+    {
+        const CButton* pButton = dynamic_cast<CButton*>(pPushButton);
+        if (pButton && pPushButton->window() == this && pPushButton->isDefault() &&
+            !pButton->IsDefPushButton() && !pPushButton->hasFocus())
+            pPushButton->setDefault(false);
+    }
+}
+
 void CDialog::accept()
 {
     OnOK();

@@ -93,6 +93,7 @@ protected:
     // Qt side
     void accept() override;
     void reject() override;
+    void setVisible(bool bVisible) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;

@@ -118,7 +118,8 @@ BOOL CPlotDlg::OnInitDialog()
     return FALSE;
 }
 
-// Enter does not close the window: it is no question to answer.
+// Enter (without a button focused) does not close the window: it is no
+// question to answer.
 void CPlotDlg::OnOK() {}
 
 // The plot area takes what the window gains; the controls under it keep

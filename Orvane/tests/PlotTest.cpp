@@ -217,6 +217,14 @@ TEST_F(CalculatorPlot, MouseAndKeysMoveAndZoomTheView)
         {"Up", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Up); }, -10, 10, EY::Up},
         {"+", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Plus, "+"); }, -8, 8, EY::ZoomedIn},
         {"-", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Minus, "-"); }, -12.5, 12.5, EY::ZoomedOut},
+        // Enter is no button's: the view stays.
+        {"Enter after +",
+         [](CalculatorPlot& t)
+         {
+             PlotKey(t.Area(), Qt::Key_Plus, "+");
+             PlotKey(t.Area(), Qt::Key_Return);
+         },
+         -8, 8, EY::ZoomedIn},
         {"wheel at the middle", [](CalculatorPlot& t) { t.Wheel(t.At(0.5, 0.5), 120, Qt::NoModifier); }, -8,
          8, EY::ZoomedIn},
         // Around the pointer: x = 0 at the left edge stays there.
