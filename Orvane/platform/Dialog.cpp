@@ -373,7 +373,13 @@ void CDialog::ShowWindowMenu(const QPoint& ptGlobal)
             pPopup->addSeparator();
             continue;
         }
-        QAction* pAction = pPopup->addAction(item.strText.ToUnicode());
+        // "Text\tKey": the key is shown beside the text, as the toolkit shows
+        // an action's shortcut.
+        const QString strItem = item.strText.ToUnicode();
+        const qsizetype nTab = strItem.indexOf(QLatin1Char('\t'));
+        QAction* pAction = pPopup->addAction(nTab < 0 ? strItem : strItem.left(nTab));
+        if (nTab >= 0)
+            pAction->setShortcut(QKeySequence(strItem.mid(nTab + 1)));
         const UINT nID = item.nID;
         connect(pAction, &QAction::triggered, this, [this, nID] { SendMessage(WM_SYSCOMMAND, nID, 0); });
     }

@@ -408,7 +408,10 @@ TEST_F(CCalculatorWindowTest, WindowMenuHoldsPlatformCommandsThenPlotHelpAndAbou
     const QList<QAction*> lstActions = pOpen->actions();
     ASSERT_EQ(lstActions.size(), 6);
     EXPECT_TRUE(lstActions[2]->isSeparator());
-    EXPECT_EQ(Text(lstActions[3]->text()), "Plot\tF2"); // the menu shows F2 beside Plot
+    EXPECT_EQ(Text(lstActions[3]->text()), "Plot");
+    EXPECT_EQ(lstActions[3]->shortcut(), QKeySequence(Qt::Key_F2)); // shown beside it
+    EXPECT_EQ(Text(lstActions[1]->text()), "&Close");
+    EXPECT_EQ(lstActions[1]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     EXPECT_EQ(Text(lstActions[4]->text()), "Open the Help dialog...");
     EXPECT_EQ(Text(lstActions[5]->text()), "About Orvane v3.0...");
     pOpen->close();
