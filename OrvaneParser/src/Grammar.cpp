@@ -317,9 +317,9 @@ template <class Mode> [[gnu::flatten]] typename Mode::Operand COrvaneParser::Lev
     {
         const typename Mode::Operand y = Level_2(mode);
         if (op == TOKEN_PLUS)
-            x = mode.Infix(x, op, y, Mode::Value(x) + Mode::Value(y));
+            x = mode.Infix(*this, x, TOKEN_PLUS, y);
         else if (op == TOKEN_MINUS)
-            x = mode.Infix(x, op, y, Mode::Value(x) - Mode::Value(y));
+            x = mode.Infix(*this, x, TOKEN_MINUS, y);
         else
             x = y;
         if (m_CurrTok == TOKEN_PLUS || m_CurrTok == TOKEN_MINUS)
@@ -343,13 +343,9 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_2(Mode mode)
     {
         const typename Mode::Operand y = Level_3(mode);
         if (op == TOKEN_MULTIPLY)
-            x = mode.Infix(x, op, y, Mode::Value(x) * Mode::Value(y));
+            x = mode.Infix(*this, x, TOKEN_MULTIPLY, y);
         else if (op == TOKEN_DIVIDE)
-        {
-            if (Mode::Value(y) == 0)
-                throw CDivisionByZeroException(m_lIndex);
-            x = mode.Infix(x, op, y, Mode::Value(x) / Mode::Value(y));
-        }
+            x = mode.Infix(*this, x, TOKEN_DIVIDE, y);
         else
             x = y;
         if (m_CurrTok != TOKEN_MULTIPLY && m_CurrTok != TOKEN_DIVIDE)
@@ -362,7 +358,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_2(Mode mode)
 // power ::= remainder ('^' power)?
 template <class Mode> typename Mode::Operand COrvaneParser::Level_3(Mode mode)
 {
-    const std::size_t base = m_vecChain.size();
+    const std::size_t base = mode.StartChain(*this);
     typename Mode::Chain chain;
     typename Mode::Operand x;
     for (;;)
@@ -370,22 +366,10 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_3(Mode mode)
         x = Level_4(mode, chain);
         if (m_CurrTok != TOKEN_POWER)
             break;
-        m_vecChain.push_back({Mode::Value(x), TOKEN_POWER});
-        mode.Link(chain, x, TOKEN_POWER);
+        mode.Link(*this, chain, x, TOKEN_POWER);
     }
     // The links left by Level_4 belong to the same right-grouping chain.
-    double dValue = Mode::Value(x);
-    for (; m_vecChain.size() > base; m_vecChain.pop_back())
-    {
-        const SChainLink& left = m_vecChain.back();
-        if (left.op == TOKEN_POWER)
-            dValue = pow(left.dValue, dValue);
-        else if (dValue == 0)
-            throw CDivisionByZeroException(m_lIndex);
-        else
-            dValue = std::fmod(left.dValue, dValue);
-    }
-    return mode.EndChain(chain, x, dValue);
+    return mode.EndChain(*this, chain, base, x);
 }
 
 // remainder ::= postfix ('%' power)?   (the chain is folded by Level_3)
@@ -396,8 +380,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_4(Mode mode, t
         const typename Mode::Operand x = Level_5(mode);
         if (m_CurrTok != TOKEN_MODULO)
             return x;
-        m_vecChain.push_back({Mode::Value(x), TOKEN_MODULO});
-        mode.Link(chain, x, TOKEN_MODULO);
+        mode.Link(*this, chain, x, TOKEN_MODULO);
     }
 }
 
@@ -412,7 +395,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
         {
             Mode::Next(*this);
             bIgnoring = false;
-            x = mode.Postfix(x, TOKEN_DEGREE, Mode::Value(x) * m_dPi * orvane::detail::kOneOver180);
+            x = mode.Postfix(*this, x, TOKEN_DEGREE);
         }
         else if (m_CurrTok == TOKEN_NUMBER)
         {
@@ -431,7 +414,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
         {
             Mode::Next(*this);
             bIgnoring = false;
-            x = mode.Postfix(x, TOKEN_FACTORIAL, ffactor(Mode::Value(x)));
+            x = mode.Postfix(*this, x, TOKEN_FACTORIAL);
         }
         else
             return x;
@@ -452,9 +435,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Primary(Mode mode)
             break;
         mode.Sign(signs, m_CurrTok);
     }
-    const typename Mode::Operand x = PrimaryOperand(mode);
-    const double dValue = Mode::Value(x);
-    return mode.Signed(signs, x, bNegate ? dValue * -1 : dValue);
+    return mode.Signed(signs, PrimaryOperand(mode), bNegate);
 }
 
 // operand ::= number | name-expression | '(' sum ')'
