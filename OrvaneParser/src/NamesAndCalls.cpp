@@ -1,5 +1,6 @@
 // Names in an expression: variables, assignments and calls of the built-in
 // functions.
+#include "Compiler.h"
 #include "ParserDetail.h"
 
 #include <OrvaneParser/OrvaneParser.h>
@@ -251,3 +252,4 @@ template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mo
 // The grammar calls in here for every name.
 template COrvaneParser::SEvaluation::Operand COrvaneParser::NameOperand(SEvaluation);
 template COrvaneParser::SReading::Operand COrvaneParser::NameOperand(SReading);
+template COrvaneParser::SCompiling::Operand COrvaneParser::NameOperand(SCompiling);

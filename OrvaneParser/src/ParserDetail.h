@@ -63,6 +63,88 @@ void SetVariable(std::map<std::string, double>& mapVariables, std::string_view n
 [[noreturn]] void ThrowNotAFunction(const std::map<std::string, double>& mapVariables, std::string_view name,
                                     long lPos);
 
+// Puts back, on every way out, what one evaluation without effects may
+// change and a caller can see.
+class CStatePreserver
+{
+public:
+    CStatePreserver(std::string& strExpression, std::string& strWarningMsg, bool& bWarning, long& lIgnoredPos,
+                    long& lIgnoredLength, std::map<std::string, double>* pVariables,
+                    unsigned long long& ullVariablesGeneration)
+        : m_strExpression(strExpression), m_strWarningMsg(strWarningMsg), m_bWarning(bWarning),
+          m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
+          m_ullVariablesGeneration(ullVariablesGeneration), m_bSavedWarning(bWarning),
+          m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
+    {
+        // The copy comes first, so that its failure has moved nothing.
+        if (m_pVariables != nullptr)
+        {
+            try
+            {
+                m_mapSavedVariables = *m_pVariables;
+            }
+            catch (...)
+            {
+                throw CUnknownException(0);
+            }
+        }
+        // The texts are moved aside, not copied, so that the cost does not
+        // depend on what the last Evaluate took.
+        m_strSavedExpression.swap(m_strExpression);
+        m_strSavedWarningMsg.swap(m_strWarningMsg);
+    }
+    CStatePreserver(const CStatePreserver&) = delete;
+    CStatePreserver& operator=(const CStatePreserver&) = delete;
+    ~CStatePreserver()
+    {
+        m_strExpression.swap(m_strSavedExpression);
+        m_strWarningMsg.swap(m_strSavedWarningMsg);
+        m_bWarning = m_bSavedWarning;
+        m_lIgnoredPos = m_lSavedIgnoredPos;
+        m_lIgnoredLength = m_lSavedIgnoredLength;
+        if (m_pVariables != nullptr)
+            RestoreVariables();
+    }
+
+private:
+    // In place: the variables that were there keep their entries, so that a
+    // caller's iterators and references into the map stay valid. An
+    // evaluation only adds or changes variables, so the saved names are all
+    // there, in the same order.
+    void RestoreVariables() noexcept
+    {
+        auto itSaved = m_mapSavedVariables.cbegin();
+        for (auto it = m_pVariables->begin(); it != m_pVariables->end();)
+        {
+            if (itSaved != m_mapSavedVariables.cend() && itSaved->first == it->first)
+            {
+                it->second = itSaved->second;
+                ++it;
+                ++itSaved;
+            }
+            else
+            {
+                it = m_pVariables->erase(it); // assigned for the first time
+                ++m_ullVariablesGeneration;
+            }
+        }
+    }
+
+    std::string& m_strExpression;
+    std::string& m_strWarningMsg;
+    bool& m_bWarning;
+    long& m_lIgnoredPos;
+    long& m_lIgnoredLength;
+    std::map<std::string, double>* m_pVariables;
+    unsigned long long& m_ullVariablesGeneration;
+    std::string m_strSavedExpression;
+    std::string m_strSavedWarningMsg;
+    bool m_bSavedWarning;
+    long m_lSavedIgnoredPos;
+    long m_lSavedIgnoredLength;
+    std::map<std::string, double> m_mapSavedVariables;
+};
+
 } // namespace orvane::detail
 
 // The grammar's rules are written once, over a mode that says what an operand

@@ -1,6 +1,9 @@
 // Compiled expressions (COrvaneParser::Compile), inputs set without text
 // (Variable) and the value with its reading in one pass.
+#include "CompiledSupport.h"
 #include "EngineTestSupport.h"
+#include "ExpressionGenerator.h"
+#include "SmallStack.h"
 
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
@@ -9,84 +12,21 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace
 {
 
+using OrvaneTest::ByEvaluate;
+using OrvaneTest::ByExpression;
 using OrvaneTest::CatchEngineError;
+using OrvaneTest::CExpressionGenerator;
+using OrvaneTest::SameAsEvaluate;
 using OrvaneTest::SameDouble;
 using OrvaneTest::SEngineError;
-
-// What one evaluation gives, by whichever road.
-struct SOutcome
-{
-    double dValue = 0;
-    SEngineError error;
-    bool bWarning = false;
-    std::string strWarning;
-    long lIgnoredPos = 0;
-    long lIgnoredLength = 0;
-};
-
-SOutcome ByEvaluate(COrvaneParser& parser, const std::string& text)
-{
-    SOutcome outcome;
-    CatchEngineError(outcome.error, [&] { outcome.dValue = parser.Evaluate(text); });
-    outcome.bWarning = parser.HasWarning();
-    outcome.strWarning = parser.GetWarningMsg();
-    parser.GetIgnoredInput(outcome.lIgnoredPos, outcome.lIgnoredLength);
-    return outcome;
-}
-
-SOutcome ByExpression(COrvaneExpression& expression)
-{
-    SOutcome outcome;
-    CatchEngineError(outcome.error, [&] { outcome.dValue = expression.Evaluate(); });
-    outcome.bWarning = expression.HasWarning();
-    outcome.strWarning = expression.GetWarningMsg();
-    expression.GetIgnoredInput(outcome.lIgnoredPos, outcome.lIgnoredLength);
-    return outcome;
-}
-
-// The compiled expression gives what Evaluate gives on a copy of the parser,
-// and leaves the parser's variables as the copy's.
-::testing::AssertionResult SameAsEvaluate(COrvaneParser& parser, COrvaneExpression& expression)
-{
-    COrvaneParser reference(parser);
-    const SOutcome expected = ByEvaluate(reference, expression.GetExpression());
-    const SOutcome actual = ByExpression(expression);
-    const std::string text = OrvaneTest::Printable(expression.GetExpression());
-    if (expected.error.bThrown != actual.error.bThrown || expected.error.iNumber != actual.error.iNumber ||
-        expected.error.lPos != actual.error.lPos || expected.error.strMessage != actual.error.strMessage)
-        return ::testing::AssertionFailure()
-               << text << ": error " << actual.error.iNumber << " at " << actual.error.lPos << " ("
-               << actual.error.strMessage << "), expected " << expected.error.iNumber << " at "
-               << expected.error.lPos << " (" << expected.error.strMessage << ")";
-    if (!expected.error.bThrown)
-    {
-        if (const auto same = SameDouble(actual.dValue, expected.dValue); !same)
-            return ::testing::AssertionFailure() << text << ": " << same.message();
-        if (expected.bWarning != actual.bWarning || expected.strWarning != actual.strWarning)
-            return ::testing::AssertionFailure() << text << ": warning '" << actual.strWarning
-                                                 << "', expected '" << expected.strWarning << "'";
-        if (expected.lIgnoredPos != actual.lIgnoredPos || expected.lIgnoredLength != actual.lIgnoredLength)
-            return ::testing::AssertionFailure()
-                   << text << ": ignored " << actual.lIgnoredPos << "+" << actual.lIgnoredLength
-                   << ", expected " << expected.lIgnoredPos << "+" << expected.lIgnoredLength;
-    }
-    const auto& expectedVariables = reference.GetVariables();
-    const auto& actualVariables = parser.GetVariables();
-    if (expectedVariables.size() != actualVariables.size())
-        return ::testing::AssertionFailure() << text << ": " << actualVariables.size()
-                                             << " variables, expected " << expectedVariables.size();
-    for (auto it = actualVariables.begin(), itExpected = expectedVariables.begin();
-         it != actualVariables.end(); ++it, ++itExpected)
-        if (it->first != itExpected->first || !SameDouble(it->second, itExpected->second))
-            return ::testing::AssertionFailure() << text << ": variable " << it->first << " differs";
-    return ::testing::AssertionSuccess();
-}
+using OrvaneTest::SOutcome;
 
 TEST(Variable, CreatesWithZeroAndStaysValid)
 {
@@ -224,6 +164,328 @@ TEST(CompiledExpression, RecordsNoAnswerAndKeepsTheParsersWarning)
     EXPECT_EQ(lLength, 3);
     EXPECT_TRUE(SameDouble(parser.GetVariables().at("x"), 12.0));
     EXPECT_TRUE(SameAsEvaluate(parser, expression));
+}
+
+// x=1.5, y=-2, Pi=3 and the answers 10, 20, 30.
+COrvaneParser MakeEngine()
+{
+    COrvaneParser parser;
+    for (const char* psz : {"x=1.5", "y=-2", "Pi=3", "10", "20", "30"})
+        parser.Evaluate(psz);
+    return parser;
+}
+
+// Every kind of operation and function, the errors of each family at their
+// positions, errors behind earlier ones, warnings, ignored input and
+// assignments: each compiled and evaluated twice, as Evaluate gives it.
+const char* const kEquivalent[] = {
+    // operations, folded and not
+    "1+2*3",
+    "x+y*x",
+    "x-y-x",
+    "x/y/x",
+    "2^3^2",
+    "x^y^2",
+    "x^2",
+    "x^0.5",
+    "y^3",
+    "(-8)^(1/3)",
+    "7%3%2",
+    "x%y",
+    "-x",
+    "--x",
+    "+-+x",
+    "-x^2",
+    "x!",
+    "3!",
+    "(x+2.5)!",
+    "x\xB0",
+    "90\xB0",
+    "-x\xB0!",
+    "2*pi*x",
+    "e^x",
+    "((((x))))",
+    "(x+1)*(x-1)/(x*x+1)",
+    "1.5*(2.25-0.75)+12.125",
+    "x*x*x*x*x",
+    "5 7*x",
+    "x 1 2",
+    "x;1",
+    std::string("x\0+1", 4).c_str(),
+    "0.1+0.2",
+    "1e5",
+    "x^-1",
+    // every function
+    "abs(y)",
+    "Acos(x/2)",
+    "Asin(-0.5)",
+    "Atan(y/4)",
+    "cos(x)",
+    "cosh(x)",
+    "deg(x)",
+    "exp(x)",
+    "ln(x)",
+    "log(x)",
+    "logn(x,2)",
+    "nAp(10,3)",
+    "nCp(x*4,2)",
+    "rad(x)",
+    "sin(x)",
+    "sinh(y)",
+    "sqrt(x)",
+    "sqrtn(x,3)",
+    "tan(x)",
+    "tanh(y)",
+    "Ans(1)",
+    "Ans(3)+Ans(2)",
+    "Ans(x*2)",
+    "sum(x,2,3,4)",
+    "product(1,2,3,4)",
+    "sum(1,2,3,4,5)",
+    "sum(z,2,3,4)",
+    // errors of each family, at their positions
+    "1+#",
+    "1..2",
+    "(x+1",
+    "x+",
+    "x/0",
+    "x/(y+2)",
+    "0^-1",
+    "x^(y+2)-1/0",
+    "y!",
+    "x!",
+    "(-1)!",
+    "Acos(x)",
+    "ln(y)",
+    "sqrt(y)",
+    "sqrtn(x,0)",
+    "sqrtn(x,1.5)",
+    "logn(x,0)",
+    "logn(x,-1)",
+    "nCp(2,3)",
+    "nCp(-1,0)",
+    "nAp(2,x)",
+    "x%0",
+    "x%(y+2)",
+    "foo(1)",
+    "x(2)",
+    "pi(2)",
+    "sin",
+    "sin 0",
+    "sin=2",
+    "sin(1,2)",
+    "logn(8)",
+    "logn(8,2,1)",
+    "sin(0",
+    "sin()",
+    "pi=3",
+    "e=1",
+    "2=3",
+    "x+1=2",
+    "z",
+    "z+1",
+    "Ans(0)",
+    "Ans(1.5)",
+    "Ans(9)",
+    "E",
+    // an error behind an earlier one
+    "1/0+(",
+    "x/0+#",
+    "y!+sin",
+    "1/(x-x)+z",
+    "z+1/0",
+    "ln(y)+foo(2)",
+    "(1/0",
+    "1/0)",
+    // warnings
+    "0^0",
+    "x-x^0*0^0",
+    "(x-x)^(y-y)",
+    "0^0+1/0",
+    "z=0^0",
+    // assignments, also before an error
+    "z=3",
+    "z=3+4",
+    "2*z=3",
+    "z=w=2",
+    "z=z+1",
+    "x=x+1",
+    "x=y",
+    "(x=2)+x",
+    "x+(x=2)",
+    "x*(x=3)+x",
+    "x+(y+(x=5))",
+    "(z=1)+z",
+    "z+(z=1)",
+    "sin(z=0)+z",
+    "z=1+1/0",
+    "z=2+(1/0)",
+    "(z=2)+1/0",
+    "(z=2)+#",
+    "x=1/0",
+    "x^(x=2)",
+    "x^(x=2)^x",
+    "z=5 6",
+    "z=(x=2)*x",
+};
+
+TEST(CompiledExpression, GivesWhatEvaluateGives)
+{
+    for (const char* psz : kEquivalent)
+    {
+        COrvaneParser parser = MakeEngine();
+        COrvaneExpression expression = parser.Compile(psz);
+        for (int i = 0; i < 3; ++i) // as created, then with what the first run changed
+            EXPECT_TRUE(SameAsEvaluate(parser, expression)) << "evaluation " << i + 1;
+    }
+}
+
+TEST(CompiledExpression, GeneratedExpressions)
+{
+    CExpressionGenerator generator(20261230);
+    for (int i = 0; i < 30000 && !HasFailure(); ++i)
+    {
+        COrvaneParser parser = MakeEngine();
+        COrvaneExpression expression = parser.Compile(generator.Next());
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+        parser.Evaluate("x=0.25");
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+        parser.Evaluate("z=-3");
+        parser.Variable("y") = 7;
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+        parser.ResetVariables();
+        EXPECT_TRUE(SameAsEvaluate(parser, expression));
+    }
+}
+
+TEST(CompiledExpression, SeesTheVariablesAsTheyAreAtEachCall)
+{
+    COrvaneParser parser;
+    COrvaneExpression expression = parser.Compile("2*w+1");
+    SOutcome outcome = ByExpression(expression); // compiled before w existed
+    EXPECT_EQ(outcome.error.iNumber, 5003);
+    EXPECT_EQ(outcome.error.lPos, 4);
+    EXPECT_EQ(outcome.error.strMessage, ByEvaluate(parser, "2*w+1").error.strMessage);
+
+    parser.Evaluate("w=3");
+    EXPECT_TRUE(SameDouble(expression.Evaluate(), 7.0));
+    double& w = parser.Variable("w");
+    w = 0.5;
+    EXPECT_TRUE(SameDouble(expression.Evaluate(), 2.0));
+    parser.Evaluate("v=1"); // another variable created: w's place is unchanged
+    w = -4;
+    EXPECT_TRUE(SameDouble(expression.Evaluate(), -7.0));
+
+    parser.ResetVariables();
+    EXPECT_EQ(ByExpression(expression).error.iNumber, 5003);
+    parser.Variable("w") = 10;
+    EXPECT_TRUE(SameDouble(expression.Evaluate(), 21.0));
+
+    // A preview that creates a variable erases it again.
+    long lPos, lLength;
+    std::string strWarning;
+    parser.ResetVariables();
+    parser.EvaluateWithoutEffects("w=5", strWarning, lPos, lLength);
+    EXPECT_EQ(ByExpression(expression).error.iNumber, 5003);
+}
+
+TEST(CompiledExpression, AssignmentsCreateAndChangeVariables)
+{
+    COrvaneParser parser;
+    COrvaneExpression count = parser.Compile("n=n+1");
+    EXPECT_EQ(ByExpression(count).error.iNumber, 5003);
+    EXPECT_EQ(parser.GetVariables().count("n"), 0u);
+    parser.Variable("n") = 41;
+    EXPECT_TRUE(SameDouble(count.Evaluate(), 42.0));
+    EXPECT_TRUE(SameDouble(count.Evaluate(), 43.0));
+
+    // Created by the expression itself, then read in the same evaluation.
+    COrvaneExpression create = parser.Compile("(k=2)*k+m/0");
+    const SOutcome failed = ByExpression(create);
+    EXPECT_EQ(failed.error.iNumber, 5003); // m is read before the division
+    EXPECT_TRUE(SameDouble(parser.GetVariables().at("k"), 2.0));
+    parser.Evaluate("m=1");
+    EXPECT_EQ(ByExpression(create).error.iNumber, 2001);
+    parser.ResetVariables();
+    EXPECT_TRUE(SameAsEvaluate(parser, create)); // k created again before the error
+    EXPECT_EQ(parser.GetVariables().count("k"), 1u);
+}
+
+TEST(CompiledExpression, AnswersAsTheHistoryGrows)
+{
+    COrvaneParser parser;
+    COrvaneExpression expression = parser.Compile("Ans(1)+Ans(2)");
+    EXPECT_EQ(ByExpression(expression).error.iNumber, 6001);
+    parser.Evaluate("1");
+    EXPECT_EQ(ByExpression(expression).error.iNumber, 6001);
+    parser.Evaluate("2");
+    for (int i = 0; i < 10; ++i)
+    {
+        const double dValue = expression.Evaluate();
+        parser.Evaluate(std::to_string(dValue)); // a Fibonacci series
+    }
+    EXPECT_TRUE(SameDouble(parser.GetAnswersHistory().front().dValue, 233.0));
+    EXPECT_EQ(parser.GetAnswersHistory().size(), 12u); // the expression added none
+    parser.ResetAnswersHistory();
+    EXPECT_TRUE(SameAsEvaluate(parser, expression));
+}
+
+TEST(CompiledExpression, CopiesEvaluateOnTheirOwn)
+{
+    COrvaneParser parser;
+    parser.Variable("x") = 2;
+    COrvaneExpression original = parser.Compile("x^0 * 0^(x-2) + 1 2");
+    COrvaneExpression copy(original);
+    EXPECT_TRUE(SameDouble(copy.Evaluate(), 2.0));
+    EXPECT_TRUE(copy.HasWarning());
+    EXPECT_FALSE(original.HasWarning()); // not evaluated yet
+    parser.Variable("x") = 3;
+    EXPECT_TRUE(SameDouble(original.Evaluate(), 1.0));
+    EXPECT_FALSE(original.HasWarning());
+    EXPECT_TRUE(copy.HasWarning());
+    COrvaneExpression assigned;
+    assigned = original;
+    original = COrvaneExpression();
+    EXPECT_TRUE(SameDouble(assigned.Evaluate(), 1.0));
+    long lPos, lLength;
+    EXPECT_TRUE(assigned.GetIgnoredInput(lPos, lLength));
+    EXPECT_EQ(lPos, 18);
+    EXPECT_EQ(lLength, 1);
+}
+
+// One parser and its expressions per thread, several threads at once.
+TEST(CompiledExpression, ThreadsWithAParserEach)
+{
+    constexpr int kThreads = 4;
+    std::vector<std::thread> vecThreads;
+    std::vector<int> vecMismatches(kThreads, -1);
+    for (int t = 0; t < kThreads; ++t)
+        vecThreads.emplace_back(
+            [t, &vecMismatches]
+            {
+                COrvaneParser parser;
+                double& x = parser.Variable("x");
+                COrvaneExpression sum = parser.Compile("s=s+x^2/(x+1)");
+                COrvaneExpression inverse = parser.Compile("1/(x-3)");
+                parser.Variable("s") = 0;
+                int iMismatches = 0;
+                double dExpected = 0;
+                for (int i = 0; i < 2000; ++i)
+                {
+                    x = (i % 7) + t;
+                    dExpected = dExpected + x * x / (x + 1);
+                    iMismatches += sum.Evaluate() != dExpected;
+                    SEngineError error;
+                    CatchEngineError(error, [&] { inverse.Evaluate(); });
+                    iMismatches += error.bThrown != (x == 3);
+                    if (i % 500 == 0)
+                        parser.Evaluate("y=" + std::to_string(i)); // the set of variables changes
+                }
+                vecMismatches[t] = iMismatches;
+            });
+    for (std::thread& thread : vecThreads)
+        thread.join();
+    EXPECT_EQ(vecMismatches, std::vector<int>(kThreads, 0));
 }
 
 } // namespace

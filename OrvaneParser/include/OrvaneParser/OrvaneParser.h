@@ -204,9 +204,11 @@ private:
     };
 
     // How the grammar's rules combine their operands: SEvaluation keeps the
-    // values only, SReading also writes the reading. Defined in the sources.
+    // values only, SReading also writes the reading, SCompiling makes the
+    // program of a compiled expression. Defined in the sources.
     struct SEvaluation;
     struct SReading;
+    struct SCompiling;
 
     // Evaluation
     template <class Mode> ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression, Mode mode);
