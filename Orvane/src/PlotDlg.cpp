@@ -24,6 +24,7 @@ constexpr UINT IDS_PLOT_KEYS = 309;
 constexpr UINT IDS_PLOT_POINT = 310;
 constexpr UINT IDS_PLOT_NO_EXPRESSION = 312;
 constexpr UINT IDS_PLOT_SAVED = 313;
+constexpr UINT IDS_PLOT_DESCRIPTION_NO_VALUE = 314;
 
 // A step of the arrow keys, in parts of the view; a step of + and -.
 constexpr double PAN_STEP = 0.1;
@@ -239,13 +240,13 @@ void CPlotDlg::UpdateTexts()
             }
         const double dStepX = (view.dXTo - view.dXFrom) / 100;
         const double dStepY = (view.dYTo - view.dYFrom) / 100;
-        if (dLow > dHigh)
-            dLow = dHigh = NAN; // nothing in view
-        strDescription = FormatUtf8(IDS_PLOT_DESCRIPTION,
-                                    {m_strLine, OrvanePlot::TickLabel(view.dXFrom, dStepX),
-                                     OrvanePlot::TickLabel(view.dXTo, dStepX),
-                                     std::isnan(dLow) ? "-" : OrvanePlot::TickLabel(dLow, dStepY),
-                                     std::isnan(dHigh) ? "-" : OrvanePlot::TickLabel(dHigh, dStepY)});
+        const std::string strFrom = OrvanePlot::TickLabel(view.dXFrom, dStepX);
+        const std::string strTo = OrvanePlot::TickLabel(view.dXTo, dStepX);
+        strDescription = dLow > dHigh
+                             ? FormatUtf8(IDS_PLOT_DESCRIPTION_NO_VALUE, {m_strLine, strFrom, strTo})
+                             : FormatUtf8(IDS_PLOT_DESCRIPTION,
+                                          {m_strLine, strFrom, strTo, OrvanePlot::TickLabel(dLow, dStepY),
+                                           OrvanePlot::TickLabel(dHigh, dStepY)});
         for (const std::string& strWarning : m_plot.vecWarnings)
             strDescription += " ; " + strWarning;
     }

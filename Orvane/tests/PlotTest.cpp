@@ -194,6 +194,15 @@ TEST_F(CalculatorPlot, ShowsTheErrorInsteadOfACurve)
     EXPECT_TRUE(Description().contains("error")) << Description().toStdString();
 }
 
+// Where the curve passes below the view, the description says so.
+TEST_F(CalculatorPlot, DescribesAViewWithoutValues)
+{
+    OpenPlot("x");
+    for (int i = 0; i < 12; ++i)
+        PlotKey(Area(), Qt::Key_Up);
+    EXPECT_EQ(Description(), "x for x from -10 to 10, no value in view");
+}
+
 // Each action from the default view of sin(x); x as given, y kept, zoomed
 // in by the zoom step about its middle, or moved up by a step.
 TEST_F(CalculatorPlot, MouseAndKeysMoveAndZoomTheView)
