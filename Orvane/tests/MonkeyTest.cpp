@@ -8,9 +8,6 @@
 #include "CalculatorFixture.h"
 #include "PlotDlg.h"
 
-#include <QMouseEvent>
-#include <QWheelEvent>
-
 #include <cstdlib>
 #include <random>
 
@@ -93,31 +90,18 @@ protected:
         case 3:
         {
             const int nDelta = (Random(7) - 3) * 120;
-            QWheelEvent event(pt, pArea->mapToGlobal(pt), QPoint(), QPoint(0, nDelta), Qt::NoButton,
-                              modifiers, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(pArea, &event);
+            Wheel(pArea, pt, nDelta, modifiers);
             break;
         }
         case 4:
-        {
-            QTest::mousePress(pArea, Qt::LeftButton, Qt::NoModifier, pt);
-            const QPoint ptTo = RandomPoint();
-            QMouseEvent move(QEvent::MouseMove, ptTo, pArea->mapToGlobal(ptTo), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(pArea, &move);
-            QTest::mouseRelease(pArea, Qt::LeftButton, Qt::NoModifier, ptTo);
+            Drag(pArea, pt, RandomPoint());
             break;
-        }
         case 5:
             QTest::mouseDClick(pArea, Qt::LeftButton, Qt::NoModifier, pt);
             break;
         case 6:
-        {
-            QMouseEvent move(QEvent::MouseMove, pt, pArea->mapToGlobal(pt), Qt::NoButton, Qt::NoButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(pArea, &move);
+            Hover(pArea, pt);
             break;
-        }
         case 7:
             QTest::keyClick(pArea, Random(2) ? Qt::Key_C : Qt::Key_R,
                             Random(2) ? Qt::ControlModifier : Qt::AltModifier);

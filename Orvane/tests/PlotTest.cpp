@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -58,24 +57,10 @@ public: // for the cases' lambdas
     }
     void Wheel(const QPoint& pt, int nDelta, Qt::KeyboardModifiers modifiers)
     {
-        QWheelEvent event(pt, Area()->mapToGlobal(pt), QPoint(), QPoint(0, nDelta), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Area(), &event);
+        CalculatorWindow::Wheel(Area(), pt, nDelta, modifiers);
     }
-    void Hover(const QPoint& pt)
-    {
-        QMouseEvent move(QEvent::MouseMove, pt, Area()->mapToGlobal(pt), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(Area(), &move);
-    }
-    void Drag(const QPoint& ptFrom, const QPoint& ptTo)
-    {
-        QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, ptFrom);
-        QMouseEvent move(QEvent::MouseMove, ptTo, Area()->mapToGlobal(ptTo), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(Area(), &move);
-        QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, ptTo);
-    }
+    void Hover(const QPoint& pt) { CalculatorWindow::Hover(Area(), pt); }
+    void Drag(const QPoint& ptFrom, const QPoint& ptTo) { CalculatorWindow::Drag(Area(), ptFrom, ptTo); }
     static void PlotKey(QWidget* pArea, Qt::Key key, const QString& strText = QString(),
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
