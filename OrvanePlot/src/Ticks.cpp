@@ -166,17 +166,21 @@ std::vector<STick> AxisTicks(double dFrom, double dTo, double dLength,
     const double dRoom = std::max(fLabelExtent("0") + dGap, dLength / 1000);
     double dLeast = std::max(dWidth / dLength * dRoom, dMagnitude * 4 * DBL_EPSILON);
     dLeast = std::max(dLeast, DBL_MIN);
+    std::vector<STick> vecCrowded; // the last step whose labels overlap
     for (SStep step = StepAtLeast(dLeast); std::isfinite(step.dValue); step = NextStep(step))
     {
         std::vector<STick> vecTicks = TicksAt(dFrom, dTo, step);
         if (vecTicks.empty())
-            return {};
+            break;
         if (!Overlap(vecTicks, dFrom, dTo, dLength, fLabelExtent, dGap))
             return vecTicks;
-        if (vecTicks.size() == 1)
-            return {};
+        vecCrowded = std::move(vecTicks);
     }
-    return {};
+    // No step between has two ticks in the range: the middle one of the
+    // crowded step alone.
+    if (vecCrowded.empty())
+        return {};
+    return {vecCrowded[vecCrowded.size() / 2]};
 }
 
 } // namespace OrvanePlot

@@ -131,6 +131,17 @@ TEST(AxisTicks, EveryScaleOfTheDouble)
         }
 }
 
+// Where two labels never fit, one stands alone.
+TEST(AxisTicks, OneLabelWhereTwoDoNotFit)
+{
+    // 0.2 and 0.4 overlap on three characters, and no multiple of 0.5 lies
+    // between them.
+    const std::vector<STick> vecTicks = AxisTicks(0.2, 0.4, 3, Characters, 1);
+    ASSERT_EQ(vecTicks.size(), 1u);
+    EXPECT_EQ(vecTicks[0].strLabel, "0.4");
+    EXPECT_EQ(Labels(AxisTicks(0.1, 0.3, 2, Characters, 1)), std::vector<std::string>{"0.2"});
+}
+
 TEST(AxisTicks, NoneForRangesThatCannotBePlotted)
 {
     EXPECT_TRUE(AxisTicks(1, 1, 80, Characters, 1).empty());

@@ -1,17 +1,17 @@
 #include "PlotFile.h"
 
+#include "RuntimeLibrary.h"
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
 
 namespace
 {
@@ -57,50 +57,44 @@ struct SCairo
 
 bool LoadCairo(SCairo& cairo, std::string& strProblem)
 {
-    void* pLibrary = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (pLibrary == nullptr)
+    CRuntimeLibrary library("libcairo.so.2");
+    if (!library.IsLoaded())
     {
-        strProblem = std::string("cannot load cairo to write the plot: ") + dlerror();
+        strProblem = std::string("cannot load cairo to write the plot: ") + library.Error();
         return false;
     }
-    bool bComplete = true;
-    auto load = [&](auto& pfn, const char* pszName)
-    {
-        pfn = reinterpret_cast<std::remove_reference_t<decltype(pfn)>>(dlsym(pLibrary, pszName));
-        bComplete = bComplete && pfn != nullptr;
-    };
-    load(cairo.pfnCreate, "cairo_create");
-    load(cairo.pfnDestroy, "cairo_destroy");
-    load(cairo.pfnStatus, "cairo_status");
-    load(cairo.pfnStatusToString, "cairo_status_to_string");
-    load(cairo.pfnSurfaceDestroy, "cairo_surface_destroy");
-    load(cairo.pfnSurfaceFinish, "cairo_surface_finish");
-    load(cairo.pfnSurfaceStatus, "cairo_surface_status");
-    load(cairo.pfnImageSurfaceCreate, "cairo_image_surface_create");
-    load(cairo.pfnWriteToPngStream, "cairo_surface_write_to_png_stream");
-    load(cairo.pfnSvgSurfaceCreateForStream, "cairo_svg_surface_create_for_stream");
-    load(cairo.pfnPdfSurfaceCreateForStream, "cairo_pdf_surface_create_for_stream");
-    load(cairo.pfnSetSourceRgb, "cairo_set_source_rgb");
-    load(cairo.pfnPaint, "cairo_paint");
-    load(cairo.pfnRectangle, "cairo_rectangle");
-    load(cairo.pfnStroke, "cairo_stroke");
-    load(cairo.pfnMoveTo, "cairo_move_to");
-    load(cairo.pfnLineTo, "cairo_line_to");
-    load(cairo.pfnNewPath, "cairo_new_path");
-    load(cairo.pfnSetLineWidth, "cairo_set_line_width");
-    load(cairo.pfnSetLineCap, "cairo_set_line_cap");
-    load(cairo.pfnSetLineJoin, "cairo_set_line_join");
-    load(cairo.pfnClip, "cairo_clip");
-    load(cairo.pfnSave, "cairo_save");
-    load(cairo.pfnRestore, "cairo_restore");
-    load(cairo.pfnSelectFontFace, "cairo_select_font_face");
-    load(cairo.pfnSetFontSize, "cairo_set_font_size");
-    load(cairo.pfnTextExtents, "cairo_text_extents");
-    load(cairo.pfnFontExtents, "cairo_font_extents");
-    load(cairo.pfnShowText, "cairo_show_text");
-    if (!bComplete)
+    library.Find(cairo.pfnCreate, "cairo_create");
+    library.Find(cairo.pfnDestroy, "cairo_destroy");
+    library.Find(cairo.pfnStatus, "cairo_status");
+    library.Find(cairo.pfnStatusToString, "cairo_status_to_string");
+    library.Find(cairo.pfnSurfaceDestroy, "cairo_surface_destroy");
+    library.Find(cairo.pfnSurfaceFinish, "cairo_surface_finish");
+    library.Find(cairo.pfnSurfaceStatus, "cairo_surface_status");
+    library.Find(cairo.pfnImageSurfaceCreate, "cairo_image_surface_create");
+    library.Find(cairo.pfnWriteToPngStream, "cairo_surface_write_to_png_stream");
+    library.Find(cairo.pfnSvgSurfaceCreateForStream, "cairo_svg_surface_create_for_stream");
+    library.Find(cairo.pfnPdfSurfaceCreateForStream, "cairo_pdf_surface_create_for_stream");
+    library.Find(cairo.pfnSetSourceRgb, "cairo_set_source_rgb");
+    library.Find(cairo.pfnPaint, "cairo_paint");
+    library.Find(cairo.pfnRectangle, "cairo_rectangle");
+    library.Find(cairo.pfnStroke, "cairo_stroke");
+    library.Find(cairo.pfnMoveTo, "cairo_move_to");
+    library.Find(cairo.pfnLineTo, "cairo_line_to");
+    library.Find(cairo.pfnNewPath, "cairo_new_path");
+    library.Find(cairo.pfnSetLineWidth, "cairo_set_line_width");
+    library.Find(cairo.pfnSetLineCap, "cairo_set_line_cap");
+    library.Find(cairo.pfnSetLineJoin, "cairo_set_line_join");
+    library.Find(cairo.pfnClip, "cairo_clip");
+    library.Find(cairo.pfnSave, "cairo_save");
+    library.Find(cairo.pfnRestore, "cairo_restore");
+    library.Find(cairo.pfnSelectFontFace, "cairo_select_font_face");
+    library.Find(cairo.pfnSetFontSize, "cairo_set_font_size");
+    library.Find(cairo.pfnTextExtents, "cairo_text_extents");
+    library.Find(cairo.pfnFontExtents, "cairo_font_extents");
+    library.Find(cairo.pfnShowText, "cairo_show_text");
+    if (!library.IsComplete())
         strProblem = "cannot write the plot: the cairo library lacks a function";
-    return bComplete;
+    return library.IsComplete();
 }
 
 // The file cairo writes to; the first failed write is kept.

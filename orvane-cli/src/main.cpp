@@ -33,6 +33,7 @@ namespace
 
 const char* const kUsage =
     "Usage: orvane-cli [OPTION]... [--] [EXPRESSION]...\n"
+    "  or:  orvane-cli --plot=EXPR [--x=FROM:TO] [--y=FROM:TO] [--size=WxH] [--output=FILE]\n"
     "Evaluate each EXPRESSION in order on one engine and print one line for each,\n"
     "as the Orvane calculator's result line shows it.\n"
     "Without an expression, read one expression per line from standard input\n"

@@ -82,7 +82,7 @@ class Options(unittest.TestCase):
         status, out, _ = run("--help")
         self.assertEqual(status, 0)
         self.assertTrue(out.startswith(b"Usage: orvane-cli"), out)
-        for word in (b"--format", b"--file", b"exact", b"json", b"Exit status"):
+        for word in (b"--format", b"--file", b"exact", b"json", b"--plot", b"--output", b"Exit status"):
             self.assertIn(word, out)
         status, out, _ = run("-V")
         self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0.1", "OrvaneParser engine 3.0"]))
@@ -614,6 +614,27 @@ class Interactive(unittest.TestCase):
         help_text = t.output_of(b":help")
         self.assertIn(":reading on|off", "\n".join(help_text[:4]))
         # Ctrl+D on an empty line ends the session with 0.
+        t.send(CTRL_D)
+        self.assertEqual(t.wait(), 0)
+
+    def test_plot_on_the_sessions_state_at_the_terminals_size(self):
+        self.term = t = Terminal([CLI], self.env(), columns=40, rows=12)
+        t.read_until(rb"orvane-cli \S+, engine \S+\. Type :help for help")
+        t.prompt()
+        t.answer(b"a = 2", b"2.")
+        # The session's a, on the terminal's 40 columns and 11 of its 12 rows.
+        self.assertEqual(t.output_of(b":plot a*x"), lines(run("--plot", "2*x", "--size=40x11")[1]))
+        t.answer(b"a*7", b"14.")
+        # Alone: the last expression.
+        self.assertEqual(t.output_of(b":plot"), lines(run("--plot", "14", "--size=40x11")[1]))
+        self.assertEqual(t.output_of(b":plot (x=3)+a/0"), ["Mathematic error 2001 : Division by 0"])
+        self.assertEqual(t.output_of(b":plot x 5")[-1], "Warning: text ignored ('5')")
+        # Nothing changed: no x, no new answer.
+        self.assertEqual(t.output_of(b":variables"), ["a   2.", "e   2.71828183", "pi  3.14159265"])
+        self.assertEqual(len(t.output_of(b":answers")), 2)
+        t.type(b":pl\t", line="> :plot")
+        t.send(b"\r")
+        t.prompt()
         t.send(CTRL_D)
         self.assertEqual(t.wait(), 0)
 

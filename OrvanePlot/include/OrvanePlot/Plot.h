@@ -79,7 +79,8 @@ struct STick
 // ten, the smallest for which no two labels overlap. fLabelExtent gives a
 // label's size along the axis in the same units (its width under an x axis,
 // its height beside a y axis); dGap is the least room between two labels.
-// Empty when the range is not plottable or not even one label fits.
+// One tick alone when no two labels fit; empty when the range is not
+// plottable.
 std::vector<STick> AxisTicks(double dFrom, double dTo, double dLength,
                              const std::function<double(const std::string&)>& fLabelExtent, double dGap);
 // A tick's label for a step of that size: the result line's digits
