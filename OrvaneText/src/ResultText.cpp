@@ -304,4 +304,18 @@ SOutcome PreviewLine(COrvaneParser& parser, std::u32string_view line)
                     });
 }
 
+SOutcome EvaluateExpression(COrvaneExpression& expression, std::u32string_view line)
+{
+    return Describe(line,
+                    [&expression](const std::string&, std::string& strWarning, long& lIgnoredPos,
+                                  long& lIgnoredLength, std::string&)
+                    {
+                        const double dValue = expression.Evaluate();
+                        if (expression.HasWarning())
+                            strWarning = expression.GetWarningMsg();
+                        expression.GetIgnoredInput(lIgnoredPos, lIgnoredLength);
+                        return dValue;
+                    });
+}
+
 } // namespace OrvaneText

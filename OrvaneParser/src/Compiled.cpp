@@ -1,0 +1,715 @@
+// Compiled expressions: a text read once, evaluated many times.
+#include "Compiler.h"
+#include "ParserDetail.h"
+
+#include <OrvaneParser/OrvaneParser.h>
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <memory>
+#include <string>
+#include <utility>
+
+using orvane::detail::CProgram;
+using orvane::detail::EInstruction;
+using orvane::detail::EOperand;
+using orvane::detail::SInstruction;
+
+struct COrvaneExpression::SCompiled
+{
+    SCompiled(COrvaneParser* pParserIn, const std::string& strExpressionIn)
+        : pParser(pParserIn), strExpression(strExpressionIn)
+    {
+    }
+    SCompiled(const SCompiled& other)
+        : pParser(other.pParser), strExpression(other.strExpression), program(other.program),
+          strWarningMsg(other.strWarningMsg), lIgnoredPos(other.lIgnoredPos),
+          lIgnoredLength(other.lIgnoredLength)
+    {
+        program.Link(); // to its own constants and temporaries
+    }
+    SCompiled& operator=(const SCompiled&) = delete;
+
+    COrvaneParser* pParser;
+    std::string strExpression;
+    CProgram program;
+    // Of the last Evaluate.
+    std::string strWarningMsg;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+};
+
+// ---- The program
+
+const double* CProgram::Address(EOperand kind, std::uint32_t n)
+{
+    switch (kind)
+    {
+    case EOperand::kConstant:
+        return &vecData[n];
+    case EOperand::kTemporary:
+        return &vecData[nTemporaries + n];
+    case EOperand::kVariable:
+        return vecVariables[n].pValue != nullptr ? vecVariables[n].pValue : &vecData[nPlaceholders + n];
+    default:
+        return &vecData[0];
+    }
+}
+
+void CProgram::Link()
+{
+    for (SInstruction& instruction : vecCode)
+    {
+        instruction.pA = Address(instruction.aKind, instruction.a);
+        instruction.pB = Address(instruction.bKind, instruction.b);
+        instruction.pDst = const_cast<double*>(Address(instruction.dstKind, instruction.dst));
+    }
+    pResult = Address(resultKind, nResult);
+}
+
+void CProgram::Resolve(std::map<std::string, double>& mapVariables, unsigned long long ullGenerationNow)
+{
+    bAllVariables = true;
+    for (orvane::detail::SVariableSlot& slot : vecVariables)
+    {
+        const auto it = mapVariables.find(slot.strName);
+        slot.pValue = it == mapVariables.end() ? nullptr : &it->second;
+        bAllVariables = bAllVariables && slot.pValue != nullptr;
+    }
+    ullGeneration = ullGenerationNow;
+    Link();
+}
+
+// ---- Compiling
+
+namespace
+{
+
+struct SStackEntry
+{
+    EOperand kind;
+    std::uint32_t n;   // a temporary's depth, a variable's slot
+    double dValue;     // a constant's value
+    std::uint32_t nAt; // a variable read: the instruction it comes before
+};
+
+// Ends the compilation at an instruction that always raises.
+struct SStop
+{
+};
+
+constexpr std::uint32_t kNoOperand = ~0u;
+
+} // namespace
+
+class CProgramBuilder
+{
+public:
+    // nEstimate: about how many operands and instructions to expect.
+    CProgramBuilder(CProgram& program, std::size_t nEstimate) : m_program(program)
+    {
+        m_program.vecData.reserve(nEstimate);
+        m_program.vecData.assign(1, 0.0);
+        m_program.vecCode.reserve(nEstimate);
+        m_program.vecReads.reserve(nEstimate);
+        m_vecStack.reserve(nEstimate);
+        m_vecLinks.reserve(nEstimate);
+    }
+
+    std::uint32_t PushConstant(double dValue) { return Push({EOperand::kConstant, 0, dValue, 0}); }
+
+    std::uint32_t PushRead(std::string_view name, long lPos)
+    {
+        const std::uint32_t nSlot = Slot(name);
+        const auto nAt = static_cast<std::uint32_t>(m_program.vecCode.size());
+        m_program.vecReads.push_back({nAt, nSlot, lPos});
+        return Push({EOperand::kVariable, nSlot, 0, nAt});
+    }
+
+    bool IsConstant(std::uint32_t x) const { return m_vecStack[x].kind == EOperand::kConstant; }
+    double ConstantOf(std::uint32_t x) const { return m_vecStack[x].dValue; }
+
+    // x, and what is above it, becomes the constant dValue.
+    std::uint32_t Fold(std::uint32_t x, double dValue)
+    {
+        m_vecStack.resize(x + 1);
+        m_vecStack[x] = {EOperand::kConstant, 0, dValue, 0};
+        return x;
+    }
+
+    // An instruction on x (and y), whose result takes x's place as a temporary.
+    std::uint32_t Emit(EInstruction code, long lPos, std::uint32_t x, std::uint32_t y = kNoOperand,
+                       int iFunction = 0)
+    {
+        SInstruction instruction{};
+        instruction.code = code;
+        instruction.iFunction = static_cast<std::uint8_t>(iFunction);
+        instruction.lPos = lPos;
+        Describe(x, instruction.aKind, instruction.a);
+        if (y != kNoOperand)
+            Describe(y, instruction.bKind, instruction.b);
+        instruction.dstKind = EOperand::kTemporary;
+        instruction.dst = x;
+        m_program.vecCode.push_back(instruction);
+        m_vecStack.resize(x + 1);
+        m_vecStack[x] = {EOperand::kTemporary, x, 0, 0};
+        return x;
+    }
+
+    // The assignment of x to the variable name.
+    void Store(std::string_view name, std::uint32_t x)
+    {
+        const std::uint32_t nSlot = Slot(name);
+        KeepReadsOf(nSlot);
+        SInstruction instruction{};
+        instruction.code = EInstruction::kStore;
+        Describe(x, instruction.aKind, instruction.a);
+        instruction.dstKind = EOperand::kVariable;
+        instruction.dst = nSlot;
+        m_program.vecCode.push_back(instruction);
+    }
+
+    // The last instruction, which raises.
+    void End(EInstruction code, long lPos, std::string_view name = {})
+    {
+        SInstruction instruction{};
+        instruction.code = code;
+        instruction.lPos = lPos;
+        if (code == EInstruction::kNotAFunction)
+            instruction.a = Slot(name);
+        m_program.vecCode.push_back(instruction);
+    }
+
+    void Finish(std::uint32_t nResult)
+    {
+        SInstruction end{};
+        end.code = EInstruction::kEnd;
+        m_program.vecCode.push_back(end);
+        if (nResult != kNoOperand)
+            Describe(nResult, m_program.resultKind, m_program.nResult);
+        std::vector<double>& vecData = m_program.vecData;
+        m_program.nTemporaries = vecData.size();
+        m_program.nPlaceholders = m_program.nTemporaries + m_nMaxDepth;
+        vecData.resize(m_program.nPlaceholders + m_program.vecVariables.size(), 0.0);
+    }
+
+    std::vector<std::pair<std::uint32_t, TokenValue>> m_vecLinks; // of the open chains of ^ and %
+
+private:
+    std::uint32_t Push(const SStackEntry& entry)
+    {
+        m_vecStack.push_back(entry);
+        m_nMaxDepth = std::max(m_nMaxDepth, m_vecStack.size());
+        return static_cast<std::uint32_t>(m_vecStack.size() - 1);
+    }
+
+    std::uint32_t Slot(std::string_view name)
+    {
+        auto& vecVariables = m_program.vecVariables;
+        for (std::size_t i = 0; i < vecVariables.size(); ++i)
+            if (vecVariables[i].strName == name)
+                return static_cast<std::uint32_t>(i);
+        vecVariables.push_back({std::string(name), nullptr});
+        return static_cast<std::uint32_t>(vecVariables.size() - 1);
+    }
+
+    void Describe(std::uint32_t x, EOperand& kind, std::uint32_t& n)
+    {
+        const SStackEntry& entry = m_vecStack[x];
+        kind = entry.kind;
+        if (kind == EOperand::kConstant)
+        {
+            n = static_cast<std::uint32_t>(m_program.vecData.size());
+            m_program.vecData.push_back(entry.dValue);
+        }
+        else
+            n = entry.n;
+    }
+
+    // An operand read from the variable nSlot but not used yet must keep the
+    // value it had when read: a load at that point keeps it in its temporary.
+    void KeepReadsOf(std::uint32_t nSlot)
+    {
+        auto& vecCode = m_program.vecCode;
+        for (std::uint32_t d = 0; d < m_vecStack.size(); ++d)
+        {
+            const SStackEntry entry = m_vecStack[d];
+            if (entry.kind != EOperand::kVariable || entry.n != nSlot)
+                continue;
+            SInstruction load{};
+            load.code = EInstruction::kLoad;
+            load.aKind = EOperand::kVariable;
+            load.a = nSlot;
+            load.dstKind = EOperand::kTemporary;
+            load.dst = d;
+            vecCode.insert(vecCode.begin() + entry.nAt, load);
+            for (SStackEntry& other : m_vecStack)
+                if (other.kind == EOperand::kVariable && other.nAt > entry.nAt)
+                    ++other.nAt;
+            // The read is still tested before the load.
+            for (orvane::detail::SVariableRead& read : m_program.vecReads)
+                if (read.nAt > entry.nAt)
+                    ++read.nAt;
+            m_vecStack[d] = {EOperand::kTemporary, d, 0, 0};
+        }
+    }
+
+    CProgram& m_program;
+    std::vector<SStackEntry> m_vecStack;
+    std::size_t m_nMaxDepth = 0;
+};
+
+namespace
+{
+
+EInstruction InstructionOf(TokenValue op)
+{
+    switch (op)
+    {
+    case TOKEN_PLUS:
+        return EInstruction::kAdd;
+    case TOKEN_MINUS:
+        return EInstruction::kSubtract;
+    case TOKEN_MULTIPLY:
+        return EInstruction::kMultiply;
+    case TOKEN_DIVIDE:
+        return EInstruction::kDivide;
+    case TOKEN_POWER:
+        return EInstruction::kPower;
+    case TOKEN_DEGREE:
+        return EInstruction::kDegree;
+    case TOKEN_FACTORIAL:
+        return EInstruction::kFactorial;
+    default:
+        return EInstruction::kModulo;
+    }
+}
+
+} // namespace
+
+// Computes an operation on constants now, by the operation itself, unless it
+// raises an error or a warning: then it stays an instruction, to raise it
+// when evaluated.
+template <typename Operation> bool TryFold(bool& bWarning, Operation&& operation, double& dValue)
+{
+    const bool bSavedWarning = bWarning;
+    bWarning = false;
+    bool bFolded = true;
+    try
+    {
+        dValue = operation();
+    }
+    catch (const COrvaneParserException&)
+    {
+        bFolded = false;
+    }
+    bFolded = bFolded && !bWarning;
+    bWarning = bSavedWarning;
+    return bFolded;
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Number(double dValue, std::string_view) const
+{
+    return pBuilder->PushConstant(dValue);
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Variable(COrvaneParser& parser,
+                                                                       std::string_view name) const
+{
+    // The constants are always in the map with these values: no assignment
+    // reaches them and ResetVariables puts them back.
+    if (name == "pi")
+        return pBuilder->PushConstant(parser.m_dPi);
+    if (name == "e")
+        return pBuilder->PushConstant(parser.m_dE);
+    return pBuilder->PushRead(name, parser.m_lIndex);
+}
+
+void COrvaneParser::SCompiling::NotAFunction(COrvaneParser& parser, std::string_view name) const
+{
+    pBuilder->End(EInstruction::kNotAFunction, parser.m_lIndex, name);
+    throw SStop{};
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Infix(COrvaneParser& parser, Operand x,
+                                                                    TokenValue op, Operand y) const
+{
+    CProgramBuilder& builder = *pBuilder;
+    double dValue;
+    if (builder.IsConstant(x) && builder.IsConstant(y) &&
+        TryFold(
+            parser.m_bWarning,
+            [&] { return SEvaluation::Combine(parser, builder.ConstantOf(x), op, builder.ConstantOf(y)); },
+            dValue))
+        return builder.Fold(x, dValue);
+    return builder.Emit(InstructionOf(op), parser.m_lIndex, x, y);
+}
+
+std::size_t COrvaneParser::SCompiling::StartChain(COrvaneParser&) const
+{
+    return pBuilder->m_vecLinks.size();
+}
+
+void COrvaneParser::SCompiling::Link(COrvaneParser&, Chain&, Operand x, TokenValue op) const
+{
+    pBuilder->m_vecLinks.emplace_back(x, op);
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::EndChain(COrvaneParser& parser, const Chain&,
+                                                                       std::size_t base, Operand x) const
+{
+    auto& vecLinks = pBuilder->m_vecLinks;
+    for (; vecLinks.size() > base; vecLinks.pop_back())
+        x = Infix(parser, vecLinks.back().first, vecLinks.back().second, x);
+    return x;
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Postfix(COrvaneParser& parser, Operand x,
+                                                                      TokenValue op) const
+{
+    CProgramBuilder& builder = *pBuilder;
+    double dValue;
+    if (builder.IsConstant(x) &&
+        TryFold(
+            parser.m_bWarning, [&] { return SEvaluation::ApplyPostfix(parser, builder.ConstantOf(x), op); },
+            dValue))
+        return builder.Fold(x, dValue);
+    return builder.Emit(InstructionOf(op), parser.m_lIndex, x);
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Signed(const Signs&, Operand x,
+                                                                     bool bNegate) const
+{
+    CProgramBuilder& builder = *pBuilder;
+    if (!bNegate)
+        return x;
+    if (builder.IsConstant(x))
+        return builder.Fold(x, SEvaluation::Negate(builder.ConstantOf(x)));
+    return builder.Emit(EInstruction::kNegate, 0, x);
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Assigned(COrvaneParser&, std::size_t,
+                                                                       std::string_view name, Operand x) const
+{
+    pBuilder->Store(name, x);
+    return x;
+}
+
+COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Call(COrvaneParser& parser, int iFunction,
+                                                                   const Operand* p) const
+{
+    using namespace orvane::detail;
+    CProgramBuilder& builder = *pBuilder;
+    const int iCount = kFunctions[iFunction].iParameters;
+    if (iCount > 2) // sum and product, which are not supported: the call raises
+    {
+        builder.Emit(EInstruction::kCall, parser.m_lIndex, p[0], kNoOperand, iFunction);
+        throw SStop{};
+    }
+    double adParameters[2] = {0, 0};
+    bool bConstant = iFunction != kAns; // the history changes
+    for (int i = 0; i < iCount; ++i)
+    {
+        bConstant = bConstant && builder.IsConstant(p[i]);
+        adParameters[i] = bConstant ? builder.ConstantOf(p[i]) : 0;
+    }
+    double dValue;
+    if (bConstant &&
+        TryFold(
+            parser.m_bWarning, [&] { return parser.CallFunction(iFunction, adParameters); }, dValue))
+        return builder.Fold(p[0], dValue);
+    return builder.Emit(EInstruction::kCall, parser.m_lIndex, p[0], iCount == 2 ? p[1] : kNoOperand,
+                        iFunction);
+}
+
+void COrvaneParser::SCompiling::Build(COrvaneParser& parser, const std::string& expression, CProgram& program)
+{
+    const orvane::detail::CStatePreserver preserver(
+        parser.m_strExpression, parser.m_strWarningMsg, parser.m_bWarning, parser.m_lIgnoredPos,
+        parser.m_lIgnoredLength, nullptr, parser.m_ullVariablesGeneration);
+    // Allocations are most of a short expression's compiling: the storage
+    // is taken once, for as many operands as a text of this length has at
+    // most (Compile/Evaluate, median of a small corpus: 3.55 -> 2.21).
+    CProgramBuilder builder(program, std::min<std::size_t>(expression.size() / 2 + 2, 64));
+    try
+    {
+        parser.ResetParserMembers(expression);
+        const Operand result = parser.Level_1(SCompiling{&builder});
+        parser.NoteUnusedTail();
+        program.lIgnoredPos = parser.m_lIgnoredPos;
+        program.lIgnoredLength = parser.m_lIgnoredLength;
+        builder.Finish(result);
+    }
+    catch (const SStop&)
+    {
+        builder.Finish(kNoOperand);
+    }
+    catch (const COrvaneParserException&)
+    {
+        program.error = std::current_exception();
+        builder.End(EInstruction::kThrow, 0);
+        builder.Finish(kNoOperand);
+    }
+    program.Resolve(parser.m_mapVariables, parser.m_ullVariablesGeneration);
+}
+
+// ---- Evaluating
+
+namespace
+{
+
+// The parser's own warning stays as its last Evaluate left it. The engine's
+// one warning writes the same message each time, so when the parser had it
+// already the message is still right.
+class CWarningKeeper
+{
+public:
+    explicit CWarningKeeper(bool& bWarning, std::string& strWarningMsg)
+        : m_bWarning(bWarning), m_strWarningMsg(strWarningMsg), m_bSaved(bWarning)
+    {
+        m_bWarning = false;
+    }
+    CWarningKeeper(const CWarningKeeper&) = delete;
+    CWarningKeeper& operator=(const CWarningKeeper&) = delete;
+    ~CWarningKeeper()
+    {
+        if (m_bWarning && !m_bSaved)
+            m_strWarningMsg.clear();
+        m_bWarning = m_bSaved;
+    }
+
+private:
+    bool& m_bWarning;
+    std::string& m_strWarningMsg;
+    bool m_bSaved;
+};
+
+} // namespace
+
+// The instructions in order, up to the kEnd that closes every program.
+// Checked, the variable reads are tested where they were read, and an
+// assignment may create its variable; unchecked, every variable existed when
+// the evaluation began, so every one still does.
+//
+// Each instruction jumps to the next one's code through a table of labels
+// (a GCC extension): one indirect branch per kind of instruction after
+// another, which the processor predicts far better than the one of a
+// switch (Horner form of degree 3: 30.8 -> 19.6 ns an evaluation).
+template <bool bChecked> double COrvaneParser::SCompiling::Execute(COrvaneParser& parser, CProgram& program)
+{
+    const orvane::detail::SVariableRead* pRead = program.vecReads.data();
+    const orvane::detail::SVariableRead* const pReadsEnd = pRead + program.vecReads.size();
+    const auto testReads = [&](std::size_t nAt)
+    {
+        for (; pRead != pReadsEnd && pRead->nAt == nAt; ++pRead)
+            if (program.vecVariables[pRead->nVariable].pValue == nullptr)
+                throw CUndefinedVariableException(program.vecVariables[pRead->nVariable].strName,
+                                                  static_cast<int>(pRead->lPos));
+    };
+    // In the order of EInstruction.
+    static const void* const kCode[] = {&&add,    &&subtract, &&multiply,     &&divide,    &&power,
+                                        &&modulo, &&negate,   &&degree,       &&factorial, &&call,
+                                        &&load,   &&store,    &&notAFunction, &&raise,     &&end};
+    static_assert(sizeof kCode / sizeof kCode[0] == static_cast<std::size_t>(EInstruction::kEnd) + 1);
+    SInstruction* const pBegin = program.vecCode.data();
+    SInstruction* p = pBegin;
+#define ORVANE_NEXT                                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++p;                                                                                                 \
+        if constexpr (bChecked)                                                                              \
+            testReads(static_cast<std::size_t>(p - pBegin));                                                 \
+        goto* kCode[static_cast<int>(p->code)];                                                              \
+    } while (0)
+    if constexpr (bChecked)
+        testReads(0);
+    goto* kCode[static_cast<int>(p->code)];
+add:
+    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_PLUS, *p->pB);
+    ORVANE_NEXT;
+subtract:
+    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_MINUS, *p->pB);
+    ORVANE_NEXT;
+multiply:
+    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_MULTIPLY, *p->pB);
+    ORVANE_NEXT;
+divide:
+    parser.m_lIndex = p->lPos;
+    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_DIVIDE, *p->pB);
+    ORVANE_NEXT;
+power:
+    parser.m_lIndex = p->lPos;
+    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_POWER, *p->pB);
+    ORVANE_NEXT;
+modulo:
+    parser.m_lIndex = p->lPos;
+    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_MODULO, *p->pB);
+    ORVANE_NEXT;
+negate:
+    *p->pDst = SEvaluation::Negate(*p->pA);
+    ORVANE_NEXT;
+degree:
+    *p->pDst = SEvaluation::ApplyPostfix(parser, *p->pA, TOKEN_DEGREE);
+    ORVANE_NEXT;
+factorial:
+    parser.m_lIndex = p->lPos;
+    *p->pDst = SEvaluation::ApplyPostfix(parser, *p->pA, TOKEN_FACTORIAL);
+    ORVANE_NEXT;
+call:
+{
+    const double adParameters[4] = {*p->pA, *p->pB, 0, 0}; // sum and product take four
+    parser.m_lIndex = p->lPos;
+    *p->pDst = parser.CallFunction(p->iFunction, adParameters);
+    ORVANE_NEXT;
+}
+load:
+    *p->pDst = *p->pA;
+    ORVANE_NEXT;
+store:
+    if constexpr (bChecked)
+    {
+        orvane::detail::SVariableSlot& slot = program.vecVariables[p->dst];
+        if (slot.pValue == nullptr)
+        {
+            const double dValue = *p->pA;
+            const unsigned long long ullBefore = parser.m_ullVariablesGeneration;
+            try
+            {
+                orvane::detail::SetVariable(parser.m_mapVariables, slot.strName, dValue,
+                                            parser.m_ullVariablesGeneration);
+            }
+            catch (...)
+            {
+                throw CUnknownException(0);
+            }
+            // Only this variable was created: unless the links were already
+            // old, they are current again once relinked.
+            const bool bCurrent = program.ullGeneration == ullBefore;
+            program.Resolve(parser.m_mapVariables, parser.m_ullVariablesGeneration);
+            if (!bCurrent)
+                program.ullGeneration = ~0ull;
+            ORVANE_NEXT;
+        }
+    }
+    *p->pDst = *p->pA;
+    ORVANE_NEXT;
+notAFunction:
+    orvane::detail::ThrowNotAFunction(parser.m_mapVariables, program.vecVariables[p->a].strName, p->lPos);
+raise:
+    std::rethrow_exception(program.error);
+end:
+    return *program.pResult;
+#undef ORVANE_NEXT
+}
+
+double COrvaneParser::SCompiling::Run(COrvaneParser& parser, CProgram& program, bool& bWarning)
+{
+    if (program.ullGeneration != parser.m_ullVariablesGeneration)
+        program.Resolve(parser.m_mapVariables, parser.m_ullVariablesGeneration);
+    // No handler here: the engine's errors go straight to the caller, which
+    // halves the cost of an evaluation that fails (4.3 -> 2.0 us for 1/x).
+    // The one failure of another kind, an allocation for a new variable, is
+    // turned into the engine's where it happens.
+    const CWarningKeeper keeper(parser.m_bWarning, parser.m_strWarningMsg);
+    const double dValue =
+        program.bAllVariables ? Execute<false>(parser, program) : Execute<true>(parser, program);
+    bWarning = parser.m_bWarning;
+    return dValue;
+}
+
+COrvaneExpression::COrvaneExpression() noexcept : m_pCompiled(nullptr) {}
+
+COrvaneExpression::COrvaneExpression(SCompiled* pCompiled) noexcept : m_pCompiled(pCompiled) {}
+
+COrvaneExpression::COrvaneExpression(const COrvaneExpression& other)
+    : m_pCompiled(other.m_pCompiled == nullptr ? nullptr : new SCompiled(*other.m_pCompiled))
+{
+}
+
+COrvaneExpression::COrvaneExpression(COrvaneExpression&& other) noexcept : m_pCompiled(other.m_pCompiled)
+{
+    other.m_pCompiled = nullptr;
+}
+
+COrvaneExpression& COrvaneExpression::operator=(const COrvaneExpression& other)
+{
+    if (this != &other)
+        *this = COrvaneExpression(other);
+    return *this;
+}
+
+COrvaneExpression& COrvaneExpression::operator=(COrvaneExpression&& other) noexcept
+{
+    if (this != &other)
+    {
+        delete m_pCompiled;
+        m_pCompiled = std::exchange(other.m_pCompiled, nullptr);
+    }
+    return *this;
+}
+
+COrvaneExpression::~COrvaneExpression()
+{
+    delete m_pCompiled;
+}
+
+double COrvaneExpression::Evaluate()
+{
+    if (m_pCompiled == nullptr)
+        throw CUnknownException(0);
+    SCompiled& compiled = *m_pCompiled;
+    bool bWarning = false;
+    compiled.strWarningMsg.clear();
+    const double dValue = COrvaneParser::SCompiling::Run(*compiled.pParser, compiled.program, bWarning);
+    if (bWarning)
+        compiled.strWarningMsg = "Warning: 0^0 replaced by 1";
+    compiled.lIgnoredPos = compiled.program.lIgnoredPos;
+    compiled.lIgnoredLength = compiled.program.lIgnoredLength;
+    return dValue;
+}
+
+bool COrvaneExpression::HasWarning() const
+{
+    return m_pCompiled != nullptr && !m_pCompiled->strWarningMsg.empty();
+}
+
+std::string COrvaneExpression::GetWarningMsg() const
+{
+    return m_pCompiled == nullptr ? std::string() : m_pCompiled->strWarningMsg;
+}
+
+bool COrvaneExpression::GetIgnoredInput(long& lPos, long& lLength) const
+{
+    lPos = m_pCompiled == nullptr ? 0 : m_pCompiled->lIgnoredPos;
+    lLength = m_pCompiled == nullptr ? 0 : m_pCompiled->lIgnoredLength;
+    return lLength != 0;
+}
+
+const std::string& COrvaneExpression::GetExpression() const
+{
+    static const std::string kEmpty;
+    return m_pCompiled == nullptr ? kEmpty : m_pCompiled->strExpression;
+}
+
+bool COrvaneExpression::IsEmpty() const noexcept
+{
+    return m_pCompiled == nullptr;
+}
+
+COrvaneExpression COrvaneParser::Compile(const std::string& expression)
+{
+    try
+    {
+        auto pCompiled = std::make_unique<COrvaneExpression::SCompiled>(this, expression);
+        SCompiling::Build(*this, expression, pCompiled->program);
+        return COrvaneExpression(pCompiled.release());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        throw CUnknownException(0);
+    }
+}
