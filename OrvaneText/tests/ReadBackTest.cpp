@@ -26,14 +26,19 @@ std::uint64_t Bits(double dValue)
     return std::bit_cast<std::uint64_t>(dValue);
 }
 
-// The value of a line pasted into a front end; no part of it may be ignored.
-double Pasted(COrvaneParser& parser, const std::string& strText)
+// The outcome of a line pasted into a front end; no part of it may be ignored.
+SOutcome PastedLine(COrvaneParser& parser, const std::string& strText)
 {
     const SOutcome outcome = EvaluateLine(parser, DecodeUtf8(strText));
     EXPECT_TRUE(outcome.bValue) << strText << ": " << outcome.strLine;
     EXPECT_FALSE(outcome.bIgnored) << strText << ": " << outcome.strLine;
     parser.ResetAnswersHistory();
-    return outcome.dValue;
+    return outcome;
+}
+
+double Pasted(COrvaneParser& parser, const std::string& strText)
+{
+    return PastedLine(parser, strText).dValue;
 }
 
 // Finite doubles from random bit patterns: every exponent and sign alike.
@@ -64,9 +69,11 @@ TEST(ReadBack, TheResultLinesNumberGivesTheDoubleNearestToIt)
                          std::string strPlain = strShown;
                          std::erase(strPlain, ' ');
                          const double dNearest = std::strtod(strPlain.c_str(), nullptr);
-                         const double dRead = Pasted(parser, strShown);
-                         ASSERT_EQ(Bits(dRead), Bits(dNearest)) << strShown;
-                         ASSERT_EQ(GroupThousands(ValueText(dRead)), strShown);
+                         const SOutcome pasted = PastedLine(parser, strShown);
+                         ASSERT_EQ(Bits(pasted.dValue), Bits(dNearest)) << strShown;
+                         // The same line again, without a warning: a value shown as 0
+                         // pasted back is 0 (or -0).
+                         ASSERT_EQ(pasted.strLine, strShown);
                      });
 }
 
