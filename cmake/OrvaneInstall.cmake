@@ -191,7 +191,8 @@ set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "desktop calculator for mathematical exp
 Orvane evaluates an expression typed on one line and shows its value, a
 warning or the error with the caret on the faulty spot. Beside the input
 it shows the answers computed so far, the variables and the built-in
-functions; a double click copies a line into the expression.")
+functions; a double click copies a line into the expression. A plot window
+draws the expression as a curve of x, saved as PNG or SVG.")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME ${ORVANE_PKG_CLI})
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION math)
