@@ -11,6 +11,7 @@
 #include <utility>
 
 using orvane::detail::CProgram;
+using orvane::detail::EForm;
 using orvane::detail::EInstruction;
 using orvane::detail::EOperand;
 using orvane::detail::SInstruction;
@@ -23,8 +24,7 @@ struct COrvaneExpression::SCompiled
     }
     SCompiled(const SCompiled& other)
         : pParser(other.pParser), strExpression(other.strExpression), program(other.program),
-          strWarningMsg(other.strWarningMsg), lIgnoredPos(other.lIgnoredPos),
-          lIgnoredLength(other.lIgnoredLength)
+          strWarningMsg(other.strWarningMsg), bEvaluated(other.bEvaluated)
     {
         program.Link(); // to its own constants and temporaries
     }
@@ -33,10 +33,8 @@ struct COrvaneExpression::SCompiled
     COrvaneParser* pParser;
     std::string strExpression;
     CProgram program;
-    // Of the last Evaluate.
-    std::string strWarningMsg;
-    long lIgnoredPos = 0;
-    long lIgnoredLength = 0;
+    std::string strWarningMsg; // of the last Evaluate
+    bool bEvaluated = false;
 };
 
 // ---- The program
@@ -112,6 +110,7 @@ public:
         m_program.vecData.assign(1, 0.0);
         m_program.vecCode.reserve(nEstimate);
         m_program.vecReads.reserve(nEstimate);
+        m_program.vecVariables.reserve(std::min<std::size_t>(nEstimate, 8));
         m_vecStack.reserve(nEstimate);
         m_vecLinks.reserve(nEstimate);
     }
@@ -156,6 +155,8 @@ public:
         return x;
     }
 
+    SInstruction& Last() { return m_program.vecCode.back(); }
+
     // The assignment of x to the variable name.
     void Store(std::string_view name, std::uint32_t x)
     {
@@ -185,6 +186,21 @@ public:
         SInstruction end{};
         end.code = EInstruction::kEnd;
         m_program.vecCode.push_back(end);
+        auto& vecCode = m_program.vecCode;
+        for (std::size_t i = 1; i < vecCode.size(); ++i)
+        {
+            const SInstruction& last = vecCode[i - 1];
+            SInstruction& instruction = vecCode[i];
+            if (last.dstKind != EOperand::kTemporary)
+                continue;
+            if (instruction.aKind == EOperand::kTemporary && instruction.a == last.dst)
+                instruction.form = EForm::kLeftFromLast;
+            else if (instruction.bKind == EOperand::kTemporary && instruction.b == last.dst)
+                instruction.form = EForm::kRightFromLast;
+        }
+        for (SInstruction& instruction : vecCode)
+            instruction.iEntry = static_cast<std::uint8_t>(3 * static_cast<int>(instruction.code) +
+                                                           static_cast<int>(instruction.form));
         if (nResult != kNoOperand)
             Describe(nResult, m_program.resultKind, m_program.nResult);
         std::vector<double>& vecData = m_program.vecData;
@@ -418,8 +434,59 @@ COrvaneParser::SCompiling::Operand COrvaneParser::SCompiling::Call(COrvaneParser
         TryFold(
             parser.m_bWarning, [&] { return parser.CallFunction(iFunction, adParameters); }, dValue))
         return builder.Fold(p[0], dValue);
+    if (const auto pfnOne = OneParameterFunction(iFunction))
+    {
+        const std::uint32_t x = builder.Emit(EInstruction::kCallOne, parser.m_lIndex, p[0]);
+        builder.Last().pfnOne = pfnOne;
+        return x;
+    }
     return builder.Emit(EInstruction::kCall, parser.m_lIndex, p[0], iCount == 2 ? p[1] : kNoOperand,
                         iFunction);
+}
+
+// The function of a name of one parameter, Ans aside, called as the member
+// itself instead of through CallFunction: abs(a-b)+sinh(x)*cosh(y), 54.9 ->
+// 41.0 ns an evaluation.
+double (COrvaneParser::*COrvaneParser::SCompiling::OneParameterFunction(int iFunction))(double)
+{
+    using namespace orvane::detail;
+    switch (iFunction)
+    {
+    case kAbs:
+        return &COrvaneParser::abs;
+    case kAcos:
+        return &COrvaneParser::Acos;
+    case kAsin:
+        return &COrvaneParser::Asin;
+    case kAtan:
+        return &COrvaneParser::Atan;
+    case kCos:
+        return &COrvaneParser::cos;
+    case kCosh:
+        return &COrvaneParser::cosh;
+    case kDeg:
+        return &COrvaneParser::deg;
+    case kExp:
+        return &COrvaneParser::exp;
+    case kLn:
+        return &COrvaneParser::ln;
+    case kLog:
+        return &COrvaneParser::log;
+    case kRad:
+        return &COrvaneParser::rad;
+    case kSin:
+        return &COrvaneParser::sin;
+    case kSinh:
+        return &COrvaneParser::sinh;
+    case kSqrt:
+        return &COrvaneParser::sqrt;
+    case kTan:
+        return &COrvaneParser::tan;
+    case kTanh:
+        return &COrvaneParser::tanh;
+    default:
+        return nullptr;
+    }
 }
 
 void COrvaneParser::SCompiling::Build(COrvaneParser& parser, const std::string& expression, CProgram& program)
@@ -506,72 +573,91 @@ template <bool bChecked> double COrvaneParser::SCompiling::Execute(COrvaneParser
                 throw CUndefinedVariableException(program.vecVariables[pRead->nVariable].strName,
                                                   static_cast<int>(pRead->lPos));
     };
-    // In the order of EInstruction.
-    static const void* const kCode[] = {&&add,    &&subtract, &&multiply,     &&divide,    &&power,
-                                        &&modulo, &&negate,   &&degree,       &&factorial, &&call,
-                                        &&load,   &&store,    &&notAFunction, &&raise,     &&end};
-    static_assert(sizeof kCode / sizeof kCode[0] == static_cast<std::size_t>(EInstruction::kEnd) + 1);
+    // Three entries per instruction, in the order of EInstruction, one per EForm.
+#define ORVANE_FORMS(name) &&name##_m, &&name##_l, &&name##_r
+#define ORVANE_ONE_FORM(name) &&name, &&name, &&name
+    static const void* const kCode[] = {
+        ORVANE_FORMS(add),    ORVANE_FORMS(subtract),        ORVANE_FORMS(multiply),
+        ORVANE_FORMS(divide), ORVANE_FORMS(power),           ORVANE_FORMS(modulo),
+        ORVANE_FORMS(negate), ORVANE_FORMS(degree),          ORVANE_FORMS(factorial),
+        ORVANE_FORMS(call),   ORVANE_FORMS(callOne),         ORVANE_ONE_FORM(load),
+        ORVANE_FORMS(store),  ORVANE_ONE_FORM(notAFunction), ORVANE_ONE_FORM(raise),
+        ORVANE_ONE_FORM(end)};
+#undef ORVANE_FORMS
+#undef ORVANE_ONE_FORM
+    static_assert(sizeof kCode / sizeof kCode[0] == 3 * (static_cast<std::size_t>(EInstruction::kEnd) + 1));
     SInstruction* const pBegin = program.vecCode.data();
     SInstruction* p = pBegin;
+    const auto callOf = [&](double a, double b)
+    {
+        const double adParameters[4] = {a, b, 0, 0}; // sum and product take four
+        parser.m_lIndex = p->lPos;
+        return parser.CallFunction(p->iFunction, adParameters);
+    };
+    // The result of the last instruction, also in its temporary: an
+    // instruction that takes it reads it from here, which keeps a chain of
+    // operations out of memory (with the jumps of their own below, Horner
+    // form of degree 5: 32.4 -> 15.4 ns an evaluation).
+    double dLast = 0;
+#define ORVANE_DISPATCH goto* kCode[p->iEntry]
 #define ORVANE_NEXT                                                                                          \
     do                                                                                                       \
     {                                                                                                        \
         ++p;                                                                                                 \
         if constexpr (bChecked)                                                                              \
             testReads(static_cast<std::size_t>(p - pBegin));                                                 \
-        goto* kCode[static_cast<int>(p->code)];                                                              \
+        ORVANE_DISPATCH;                                                                                     \
     } while (0)
+// An instruction's code in its three forms: a and b are its operands.
+#define ORVANE_INSTRUCTION(name, result)                                                                     \
+    name##_m:                                                                                                \
+    {                                                                                                        \
+        const double a = *p->pA, b = *p->pB;                                                                 \
+        *p->pDst = dLast = (result);                                                                         \
+        ORVANE_NEXT;                                                                                         \
+    }                                                                                                        \
+    name##_l:                                                                                                \
+    {                                                                                                        \
+        const double a = dLast, b = *p->pB;                                                                  \
+        *p->pDst = dLast = (result);                                                                         \
+        ORVANE_NEXT;                                                                                         \
+    }                                                                                                        \
+    name##_r:                                                                                                \
+    {                                                                                                        \
+        const double a = *p->pA, b = dLast;                                                                  \
+        *p->pDst = dLast = (result);                                                                         \
+        ORVANE_NEXT;                                                                                         \
+    }
     if constexpr (bChecked)
         testReads(0);
-    goto* kCode[static_cast<int>(p->code)];
-add:
-    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_PLUS, *p->pB);
-    ORVANE_NEXT;
-subtract:
-    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_MINUS, *p->pB);
-    ORVANE_NEXT;
-multiply:
-    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_MULTIPLY, *p->pB);
-    ORVANE_NEXT;
-divide:
-    parser.m_lIndex = p->lPos;
-    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_DIVIDE, *p->pB);
-    ORVANE_NEXT;
-power:
-    parser.m_lIndex = p->lPos;
-    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_POWER, *p->pB);
-    ORVANE_NEXT;
-modulo:
-    parser.m_lIndex = p->lPos;
-    *p->pDst = SEvaluation::Combine(parser, *p->pA, TOKEN_MODULO, *p->pB);
-    ORVANE_NEXT;
-negate:
-    *p->pDst = SEvaluation::Negate(*p->pA);
-    ORVANE_NEXT;
-degree:
-    *p->pDst = SEvaluation::ApplyPostfix(parser, *p->pA, TOKEN_DEGREE);
-    ORVANE_NEXT;
-factorial:
-    parser.m_lIndex = p->lPos;
-    *p->pDst = SEvaluation::ApplyPostfix(parser, *p->pA, TOKEN_FACTORIAL);
-    ORVANE_NEXT;
-call:
-{
-    const double adParameters[4] = {*p->pA, *p->pB, 0, 0}; // sum and product take four
-    parser.m_lIndex = p->lPos;
-    *p->pDst = parser.CallFunction(p->iFunction, adParameters);
-    ORVANE_NEXT;
-}
+    ORVANE_DISPATCH;
+    ORVANE_INSTRUCTION(add, SEvaluation::Combine(parser, a, TOKEN_PLUS, b))
+    ORVANE_INSTRUCTION(subtract, SEvaluation::Combine(parser, a, TOKEN_MINUS, b))
+    ORVANE_INSTRUCTION(multiply, SEvaluation::Combine(parser, a, TOKEN_MULTIPLY, b))
+    ORVANE_INSTRUCTION(divide, (parser.m_lIndex = p->lPos, SEvaluation::Combine(parser, a, TOKEN_DIVIDE, b)))
+    ORVANE_INSTRUCTION(power, (parser.m_lIndex = p->lPos, SEvaluation::Combine(parser, a, TOKEN_POWER, b)))
+    ORVANE_INSTRUCTION(modulo, (parser.m_lIndex = p->lPos, SEvaluation::Combine(parser, a, TOKEN_MODULO, b)))
+    ORVANE_INSTRUCTION(negate, ((void)b, SEvaluation::Negate(a)))
+    ORVANE_INSTRUCTION(degree, ((void)b, SEvaluation::ApplyPostfix(parser, a, TOKEN_DEGREE)))
+    ORVANE_INSTRUCTION(factorial, ((void)b, parser.m_lIndex = p->lPos,
+                                   SEvaluation::ApplyPostfix(parser, a, TOKEN_FACTORIAL)))
+    ORVANE_INSTRUCTION(call, callOf(a, b))
+    ORVANE_INSTRUCTION(callOne, ((void)b, parser.m_lIndex = p->lPos, (parser.*p->pfnOne)(a)))
 load:
-    *p->pDst = *p->pA;
+    *p->pDst = dLast = *p->pA;
     ORVANE_NEXT;
-store:
+    // An assignment writes no temporary, so the next instruction never
+    // takes its result from dLast; but its own value may come from there.
+store_m:
+store_l:
+store_r:
+{
+    const double dValue = p->form == EForm::kMemory ? *p->pA : dLast;
     if constexpr (bChecked)
     {
         orvane::detail::SVariableSlot& slot = program.vecVariables[p->dst];
         if (slot.pValue == nullptr)
         {
-            const double dValue = *p->pA;
             const unsigned long long ullBefore = parser.m_ullVariablesGeneration;
             try
             {
@@ -591,18 +677,21 @@ store:
             ORVANE_NEXT;
         }
     }
-    *p->pDst = *p->pA;
+    *p->pDst = dValue;
     ORVANE_NEXT;
+}
 notAFunction:
     orvane::detail::ThrowNotAFunction(parser.m_mapVariables, program.vecVariables[p->a].strName, p->lPos);
 raise:
     std::rethrow_exception(program.error);
 end:
     return *program.pResult;
+#undef ORVANE_INSTRUCTION
+#undef ORVANE_DISPATCH
 #undef ORVANE_NEXT
 }
 
-double COrvaneParser::SCompiling::Run(COrvaneParser& parser, CProgram& program, bool& bWarning)
+double COrvaneParser::SCompiling::Run(COrvaneParser& parser, CProgram& program, std::string& strWarningMsg)
 {
     if (program.ullGeneration != parser.m_ullVariablesGeneration)
         program.Resolve(parser.m_mapVariables, parser.m_ullVariablesGeneration);
@@ -613,7 +702,10 @@ double COrvaneParser::SCompiling::Run(COrvaneParser& parser, CProgram& program, 
     const CWarningKeeper keeper(parser.m_bWarning, parser.m_strWarningMsg);
     const double dValue =
         program.bAllVariables ? Execute<false>(parser, program) : Execute<true>(parser, program);
-    bWarning = parser.m_bWarning;
+    if (parser.m_bWarning)
+        strWarningMsg = parser.m_strWarningMsg;
+    else if (!strWarningMsg.empty())
+        strWarningMsg.clear();
     return dValue;
 }
 
@@ -658,14 +750,8 @@ double COrvaneExpression::Evaluate()
     if (m_pCompiled == nullptr)
         throw CUnknownException(0);
     SCompiled& compiled = *m_pCompiled;
-    bool bWarning = false;
-    compiled.strWarningMsg.clear();
-    const double dValue = COrvaneParser::SCompiling::Run(*compiled.pParser, compiled.program, bWarning);
-    if (bWarning)
-        compiled.strWarningMsg = "Warning: 0^0 replaced by 1";
-    compiled.lIgnoredPos = compiled.program.lIgnoredPos;
-    compiled.lIgnoredLength = compiled.program.lIgnoredLength;
-    return dValue;
+    compiled.bEvaluated = true;
+    return COrvaneParser::SCompiling::Run(*compiled.pParser, compiled.program, compiled.strWarningMsg);
 }
 
 bool COrvaneExpression::HasWarning() const
@@ -678,10 +764,12 @@ std::string COrvaneExpression::GetWarningMsg() const
     return m_pCompiled == nullptr ? std::string() : m_pCompiled->strWarningMsg;
 }
 
+// What the text leaves unused is the same at every evaluation that succeeds.
 bool COrvaneExpression::GetIgnoredInput(long& lPos, long& lLength) const
 {
-    lPos = m_pCompiled == nullptr ? 0 : m_pCompiled->lIgnoredPos;
-    lLength = m_pCompiled == nullptr ? 0 : m_pCompiled->lIgnoredLength;
+    const bool bEvaluated = m_pCompiled != nullptr && m_pCompiled->bEvaluated;
+    lPos = bEvaluated ? m_pCompiled->program.lIgnoredPos : 0;
+    lLength = bEvaluated ? m_pCompiled->program.lIgnoredLength : 0;
     return lLength != 0;
 }
 

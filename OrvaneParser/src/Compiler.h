@@ -49,6 +49,7 @@ enum class EInstruction : std::uint8_t
     kDegree,
     kFactorial,
     kCall,         // iFunction of a, b
+    kCallOne,      // pfnOne of a: a function of one parameter
     kLoad,         // a variable's value at the time it is read, kept for later
     kStore,        // an assignment: the variable dst takes a
     kNotAFunction, // "name(" with the name of variable a: raises
@@ -56,9 +57,20 @@ enum class EInstruction : std::uint8_t
     kEnd           // closes every program
 };
 
+// Where an instruction takes the result of the one before it, if it does:
+// then that result comes from a register, not from its temporary.
+enum class EForm : std::uint8_t
+{
+    kMemory,
+    kLeftFromLast,
+    kRightFromLast
+};
+
 struct SInstruction
 {
     EInstruction code;
+    EForm form;
+    std::uint8_t iEntry; // of the interpreter's table: code and form
     std::uint8_t iFunction;
     EOperand aKind;
     EOperand bKind;
@@ -71,6 +83,7 @@ struct SInstruction
     const double* pA;
     const double* pB;
     double* pDst;
+    double (COrvaneParser::*pfnOne)(double);
 };
 
 // A variable read: before instruction nAt runs, it must exist.
@@ -144,8 +157,12 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     static void Build(COrvaneParser& parser, const std::string& expression,
                       orvane::detail::CProgram& program);
     // Evaluates a program of this parser.
-    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, bool& bWarning);
-    template <bool bChecked> static double Execute(COrvaneParser& parser, orvane::detail::CProgram& program);
+    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, std::string& strWarningMsg);
+    // Each instruction ends in its own jump to the next: merged into one
+    // shared jump, they would predict as badly as a switch.
+    template <bool bChecked>
+    [[gnu::optimize("no-crossjumping")]] static double Execute(COrvaneParser& parser,
+                                                               orvane::detail::CProgram& program);
 
     // Out of line, so that the flattened sum rule keeps a small frame.
     [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
@@ -168,6 +185,7 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     void NextArgument() const {}
     Operand Argument(Operand x) const { return x; }
     [[gnu::noinline]] Operand Call(COrvaneParser& parser, int iFunction, const Operand* p) const;
+    static double (COrvaneParser::*OneParameterFunction(int iFunction))(double);
     Operand EndCall(std::size_t, Operand x) const { return x; }
     void Finish() const {}
 };

@@ -54,12 +54,10 @@ TEST(Curve, BrokenAcrossGapsPolesAndJumps)
     const SCase cases[] = {
         // A gap for x <= 0; the curve runs down towards it until it leaves the view.
         {U"ln(x)", 1, {0}, 0, 1e-3},
-        {U"sqrt(x)", 1, {0}, 0, 0},
+        {U"sqrt(x)", 1, {0}, 0, 1e-12},
         {U"1/x", 2, {0}, -10, 0},
         {U"tan(x)", 7, {-5 * pi / 2, -3 * pi / 2, -pi / 2, pi / 2, 3 * pi / 2, 5 * pi / 2}, -10, 0},
         {U"abs(x)/x", 2, {0}, -10, 0},
-        // 0/0 at 0 alone: the two sides run up to it.
-        {U"sin(x)/x", 2, {0}, -10, 0},
         // Continuous curves, steep or bending, stay whole.
         {U"x", 1, {}, -10, 0},
         {U"exp(x)", 1, {}, -10, 0},
@@ -67,26 +65,31 @@ TEST(Curve, BrokenAcrossGapsPolesAndJumps)
         {U"sin(50*x)", 1, {}, -10, 0},
         {U"7", 1, {}, -10, 0},
     };
+    // At 201 columns no column's edge falls on 0: the break is found between two.
     for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(Utf8(c.expression));
-        const SPlot plot = Plot(c.expression);
-        ASSERT_TRUE(plot.bCurve) << plot.strMessage;
-        ASSERT_EQ(plot.vecSegments.size(), c.nSegments);
-        EXPECT_NEAR(plot.vecSegments.front().front().dX, c.dFirstX, c.dNear);
-        for (const std::vector<SPoint>& segment : plot.vecSegments)
+        for (SPlotSize size : {smallSize, SPlotSize{201, 100}})
         {
-            ASSERT_FALSE(segment.empty());
-            const double dLeft = segment.front().dX;
-            const double dRight = segment.back().dX;
-            for (double dBreak : c.vecBreaks)
-                EXPECT_FALSE(dLeft < dBreak && dRight > dBreak) << dLeft << " to " << dRight;
-            for (std::size_t i = 1; i < segment.size(); ++i)
-                EXPECT_LE(segment[i - 1].dX, segment[i].dX);
+            SCOPED_TRACE(Utf8(c.expression) + " on " + std::to_string(size.nWidth));
+            const SPlot plot = Plot(c.expression, DefaultView(), size);
+            ASSERT_TRUE(plot.bCurve) << plot.strMessage;
+            ASSERT_EQ(plot.vecSegments.size(), c.nSegments);
+            EXPECT_NEAR(plot.vecSegments.front().front().dX, c.dFirstX, c.dNear);
+            for (const std::vector<SPoint>& segment : plot.vecSegments)
+            {
+                ASSERT_FALSE(segment.empty());
+                const double dLeft = segment.front().dX;
+                const double dRight = segment.back().dX;
+                for (double dBreak : c.vecBreaks)
+                    EXPECT_FALSE(dLeft < dBreak && dRight > dBreak) << dLeft << " to " << dRight;
+                for (std::size_t i = 1; i < segment.size(); ++i)
+                    EXPECT_LE(segment[i - 1].dX, segment[i].dX);
+            }
         }
-    }
-    // The two sides of the gap come close to it.
+    // 0/0 at 0 alone, where a column's edge falls: the two sides run up to
+    // it. Where no evaluation meets it, the curve is whole.
     const SPlot sinc = Plot(U"sin(x)/x");
+    ASSERT_EQ(sinc.vecSegments.size(), 2u);
+    EXPECT_EQ(Plot(U"sin(x)/x", DefaultView(), SPlotSize{201, 100}).vecSegments.size(), 1u);
     EXPECT_GT(sinc.vecSegments[0].back().dX, -1e-6);
     EXPECT_LT(sinc.vecSegments[1].front().dX, 1e-6);
     EXPECT_NEAR(sinc.vecSegments[0].back().dY, 1, 1e-6);
@@ -104,6 +107,17 @@ TEST(Curve, SampledMoreWhereItBends)
     const SPlot line = Plot(U"x");
     const SPlot wave = Plot(U"sin(3*x)*5");
     EXPECT_GE(line.lEvaluations, smallSize.nWidth + 1);
+    // Every column's two edges are among the points.
+    std::vector<double> vecXs;
+    for (const SPoint& point : wave.vecSegments.at(0))
+        vecXs.push_back(point.dX);
+    for (int i = 0; i <= smallSize.nWidth; ++i)
+    {
+        const double dEdge = -10 + 20 * (static_cast<double>(i) / smallSize.nWidth);
+        EXPECT_TRUE(std::any_of(vecXs.begin(), vecXs.end(),
+                                [dEdge](double dX) { return std::fabs(dX - dEdge) < 1e-12; }))
+            << dEdge;
+    }
     EXPECT_GT(wave.lEvaluations, line.lEvaluations * 3 / 2);
     const std::vector<SPoint>& points = wave.vecSegments.at(0);
     const double dPixelsPerY = smallSize.nHeight / (wave.view.dYTo - wave.view.dYFrom);

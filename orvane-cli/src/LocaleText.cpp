@@ -113,3 +113,4 @@ std::string CLocaleText::PrintedAsUtf8(std::string_view strUtf8) const
     // What the locale's encoding cannot hold came out as '?'.
     return OrvaneText::EncodeUtf8(Decode(FromUtf8(strUtf8)));
 }
+

@@ -36,14 +36,16 @@ SView DefaultView();
 // and its width finite and at least the smallest normal double.
 bool IsPlottableRange(double dFrom, double dTo);
 
-// Reads "FROM:TO" (two numbers as the engine writes them, "-1e-3:2.5"):
-// false, with nothing changed, unless it is a plottable range.
+// Reads "FROM:TO", two decimal numbers with a point and an exponent if
+// need be ("-1e-3:2.5"): false, with nothing changed, unless they make a
+// plottable range.
 bool ParseRange(std::string_view strText, double& dFrom, double& dTo);
 
 // View operations, pure: each returns the view moved, or the view unchanged
-// when the move would leave the ranges a plot can show (wider than 1e300,
-// narrower than 1e-300 or than the doubles can resolve near it, ends beyond
-// 1e300). An operation that moves y fixes the y range (bAutoY false).
+// when the move would leave the ranges a plot can show (an end beyond
+// -1e300 or 1e300, a width below 1e-300 or below what the doubles resolve
+// there, 1e-13 of the ends). An operation that moves y fixes the y range
+// (bAutoY false).
 
 // Moves the view by fractions of its width and height: 0.1 shows what lies
 // a tenth of the width to the right (or of the height above).
