@@ -1,7 +1,9 @@
 #include "Interactive.h"
 
 #include "Evaluator.h"
+#include "LineEditor.h"
 #include "LocaleText.h"
+#include "Plotting.h"
 #include "Streams.h"
 #include "TerminalLayout.h"
 
@@ -12,10 +14,6 @@
 #include <OrvaneText/Reading.h>
 #include <OrvaneText/ResultText.h>
 
-#include <histedit.h>
-
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -28,64 +26,9 @@
 #include <cstring>
 #include <cwchar>
 #include <set>
-#include <type_traits>
 
 namespace
 {
-
-// libedit, loaded when a session starts, so that evaluating arguments or a
-// pipe needs neither it nor the three libraries it pulls in (one-shot start
-// of orvane-cli 2+3: 1.68 ms instead of 2.20 ms).
-struct SLineEditor
-{
-    decltype(&::el_init) pfnInit;
-    decltype(&::el_end) pfnEnd;
-    decltype(&::el_set) pfnSet;
-    decltype(&::el_get) pfnGet;
-    decltype(&::el_gets) pfnGets;
-    decltype(&::el_wline) pfnWLine;
-    decltype(&::el_insertstr) pfnInsertStr;
-    decltype(&::el_source) pfnSource;
-    decltype(&::el_resize) pfnResize;
-    decltype(&::el_cursor) pfnCursor;
-    decltype(&::history_init) pfnHistoryInit;
-    decltype(&::history_end) pfnHistoryEnd;
-    decltype(&::history) pfnHistory;
-};
-
-SLineEditor g_editor;
-
-bool LoadLineEditor()
-{
-    void* pLibrary = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (pLibrary == nullptr)
-    {
-        std::fprintf(stderr, "orvane-cli: cannot load the line editor: %s\n", dlerror());
-        return false;
-    }
-    bool bComplete = true;
-    auto load = [&](auto& pfn, const char* pszName)
-    {
-        pfn = reinterpret_cast<std::remove_reference_t<decltype(pfn)>>(dlsym(pLibrary, pszName));
-        bComplete = bComplete && pfn != nullptr;
-    };
-    load(g_editor.pfnInit, "el_init");
-    load(g_editor.pfnEnd, "el_end");
-    load(g_editor.pfnSet, "el_set");
-    load(g_editor.pfnGet, "el_get");
-    load(g_editor.pfnGets, "el_gets");
-    load(g_editor.pfnWLine, "el_wline");
-    load(g_editor.pfnInsertStr, "el_insertstr");
-    load(g_editor.pfnSource, "el_source");
-    load(g_editor.pfnResize, "el_resize");
-    load(g_editor.pfnCursor, "el_cursor");
-    load(g_editor.pfnHistoryInit, "history_init");
-    load(g_editor.pfnHistoryEnd, "history_end");
-    load(g_editor.pfnHistory, "history");
-    if (!bComplete)
-        std::fprintf(stderr, "orvane-cli: the line editor lacks a function\n");
-    return bComplete;
-}
 
 const char* const kPrompt = "> ";
 const char32_t* const kPromptText = U"> ";
@@ -127,93 +70,16 @@ struct SCommand
 const std::vector<SCommand>& Commands()
 {
     static const std::vector<SCommand> kCommands = {
-        {"answers", {}},   {"erase", {"answers", "variables"}},
-        {"functions", {}}, {"help", {"errors", "functions", "operators"}},
-        {"quit", {}},      {"reading", {"off", "on"}},
+        {"answers", {}},
+        {"erase", {"answers", "variables"}},
+        {"functions", {}},
+        {"help", {"errors", "functions", "operators"}},
+        {"plot", {}},
+        {"quit", {}},
+        {"reading", {"off", "on"}},
         {"variables", {}},
     };
     return kCommands;
-}
-
-// The signals a session handles are only noted in their handlers: the line
-// editor resizes, redraws and stops between two keys, never while it draws.
-volatile std::sig_atomic_t g_bResized = 0;
-volatile std::sig_atomic_t g_bStopAsked = 0;
-volatile std::sig_atomic_t g_bContinued = 0;
-int g_afdWake[2] = {-1, -1}; // written by the handlers, so that waiting for a key ends
-
-extern "C" void OnSignal(int nSignal)
-{
-    const int nSavedErrno = errno;
-    if (nSignal == SIGWINCH)
-        g_bResized = 1;
-    else if (nSignal == SIGTSTP)
-        g_bStopAsked = 1;
-    else if (nSignal == SIGCONT)
-        g_bContinued = 1;
-    if (g_afdWake[1] >= 0) [[maybe_unused]]
-        const ssize_t n = ::write(g_afdWake[1], "", 1);
-    errno = nSavedErrno;
-}
-
-void Handle(int nSignal)
-{
-    struct sigaction action
-    {
-    };
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(nSignal, &action, nullptr);
-}
-
-void InstallSignals()
-{
-    if (g_afdWake[0] < 0 && ::pipe2(g_afdWake, O_CLOEXEC | O_NONBLOCK) != 0)
-        g_afdWake[0] = g_afdWake[1] = -1;
-    Handle(SIGWINCH);
-    Handle(SIGTSTP);
-    Handle(SIGCONT);
-    // Ctrl+C while a line is evaluated (the terminal is not in the editor's
-    // hands then) must not end the session either.
-    std::signal(SIGINT, SIG_IGN);
-}
-
-// The libedit callbacks reach the session through the client data.
-CInteractiveSession* Session(EditLine* pEditLine)
-{
-    void* pData = nullptr;
-    g_editor.pfnGet(pEditLine, EL_CLIENTDATA, &pData);
-    return static_cast<CInteractiveSession*>(pData);
-}
-
-// The editor draws the prompt before it takes the terminal out of its line
-// mode; keys typed in that moment would be read by the terminal's own line
-// editing (Ctrl+V, Ctrl+U, Ctrl+W...). So the prompt shows only once the
-// first key is awaited, in the editor's mode: whoever sees it may type.
-char* Prompt(EditLine* pEditLine)
-{
-    return const_cast<char*>(Session(pEditLine)->ShowsPrompt() ? kPrompt : "");
-}
-
-int ReadCharCallback(EditLine* pEditLine, wchar_t* pwc)
-{
-    return Session(pEditLine)->ReadChar(pwc);
-}
-
-unsigned char InterruptCallback(EditLine* pEditLine, int)
-{
-    return Session(pEditLine)->OnInterrupt();
-}
-
-unsigned char SuspendCallback(EditLine* pEditLine, int)
-{
-    return Session(pEditLine)->OnSuspend();
-}
-
-unsigned char CompleteCallback(EditLine* pEditLine, int)
-{
-    return Session(pEditLine)->OnComplete();
 }
 
 std::u32string Wide(const wchar_t* pBegin, const wchar_t* pEnd)
@@ -291,8 +157,8 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
     {
         m_bRawKnown = true;
         ::tcgetattr(STDIN_FILENO, &m_raw);
-        TakeSize();
-        g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+        m_editor.TakeSize();
+        m_editor.Redraw();
     }
     for (;;)
     {
@@ -318,28 +184,68 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
         }
         HandleSignals();
 
-        if (!m_strBytes.empty())
+        // A Ctrl+C, or a Ctrl+D on an empty line, that the editor took
+        // without acting on it: it ended an escape sequence that was cut
+        // short (the editor drops a key that completes no sequence) or
+        // followed Esc as a meta key. It is given once more.
+        if (m_wcAgain != 0 && m_pending == EPending::None)
+        {
+            const LineInfoW& line = m_editor.Line();
+            if (m_wcAgain == 0x03 || line.buffer == line.lastchar)
+            {
+                *pwc = m_wcLast = m_wcAgain;
+                m_wcAgain = 0;
+                return 1;
+            }
+            m_wcAgain = 0;
+        }
+
+        if (m_nByte < m_strBytes.size())
+            TakeWaitingInput();
+        while (m_nByte < m_strBytes.size())
         {
             // A malformed byte is one U+FFFD, as when the line comes from a pipe.
             std::mbstate_t state{};
             wchar_t wc = 0;
-            const std::size_t n = std::mbrtowc(&wc, m_strBytes.data(), m_strBytes.size(), &state);
+            const std::size_t n =
+                std::mbrtowc(&wc, m_strBytes.data() + m_nByte, m_strBytes.size() - m_nByte, &state);
+            if (n == static_cast<std::size_t>(-2))
+                break;
             if (n == static_cast<std::size_t>(-1))
             {
-                *pwc = 0xFFFD;
-                m_strBytes.erase(0, 1);
-                return 1;
+                wc = 0xFFFD;
+                m_nByte += 1;
             }
-            if (n != static_cast<std::size_t>(-2))
+            else
+                m_nByte += n == 0 ? 1 : n;
+            if (IsSearchFull() && wc >= 0x20 && wc != 0x7F)
             {
-                *pwc = wc;
-                m_strBytes.erase(0, n == 0 ? 1 : n);
-                return 1;
+                // libedit searches again for every key typed into an
+                // incremental search, compiling the text searched for as a
+                // pattern at every place of the line and of each line of the
+                // history: with a long text (a paste, say) each key took
+                // seconds, and the keys behind it, Ctrl+C too, waited for
+                // minutes. What goes beyond the length searched for is left
+                // out, as libedit itself does at its own, far larger, limit.
+                std::fputs("\a", stdout);
+                continue;
             }
+            // Ctrl+C is acted on (see m_wcAgain) unless Ctrl+V quotes it;
+            // Ctrl+D too when the line is empty.
+            if ((wc == 0x03 || wc == 0x04) && m_wcLast != 0x16)
+                m_wcAgain = wc;
+            *pwc = m_wcLast = wc;
+            return 1;
+        }
+        if (m_nByte == m_strBytes.size())
+        {
+            m_strBytes.clear();
+            m_nByte = 0;
         }
 
-        pollfd afd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_afdWake[0], POLLIN, 0}};
-        if (::poll(afd, g_afdWake[0] >= 0 ? 2 : 1, -1) < 0)
+        const int fdWake = SessionSignals::WakeDescriptor();
+        pollfd afd[2] = {{STDIN_FILENO, POLLIN, 0}, {fdWake, POLLIN, 0}};
+        if (::poll(afd, fdWake >= 0 ? 2 : 1, -1) < 0)
         {
             if (errno == EINTR)
                 continue;
@@ -347,57 +253,109 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
         }
         if (afd[0].revents == 0)
             continue; // a signal to handle
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
+        switch (ReadInput())
         {
-            if (!m_strBytes.empty())
+        case EInput::Error:
+            return -1;
+        case EInput::End:
+            if (m_nByte < m_strBytes.size())
             {
                 // The end cuts a character short.
-                m_strBytes.erase(0, 1);
+                m_strBytes.clear();
+                m_nByte = 0;
                 *pwc = 0xFFFD;
                 return 1;
             }
             return 0;
+        default:
+            break;
         }
-        m_strBytes.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+CInteractiveSession::EInput CInteractiveSession::ReadInput()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0)
+        return errno == EINTR || errno == EAGAIN ? EInput::None : EInput::Error;
+    if (n == 0)
+        return EInput::End;
+    // Ctrl+C drops the keys still waiting when it came, as a terminal's own
+    // interrupt key flushes its input: so it is acted on at once, however
+    // much of a paste the editor has still to take. Ctrl+V before it quotes it.
+    const std::string_view read(buffer, static_cast<std::size_t>(n));
+    for (std::size_t i = read.find('\x03'); i != std::string_view::npos; i = read.find('\x03', i + 1))
+    {
+        const char cBefore = i > 0                         ? read[i - 1]
+                             : m_nByte < m_strBytes.size() ? m_strBytes.back()
+                             : m_wcLast == 0x16            ? '\x16'
+                                                           : '\0';
+        if (cBefore == '\x16')
+            continue;
+        m_strBytes.assign(read.substr(i));
+        m_nByte = 0;
+        return EInput::Some;
+    }
+    if (m_nByte > 0 && m_nByte == m_strBytes.size())
+    {
+        m_strBytes.clear();
+        m_nByte = 0;
+    }
+    m_strBytes.append(read);
+    return EInput::Some;
+}
+
+void CInteractiveSession::TakeWaitingInput()
+{
+    // All that is waiting, so that a Ctrl+C behind it is seen.
+    for (;;)
+    {
+        pollfd fd = {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0 || ReadInput() != EInput::Some)
+            return;
+    }
+}
+
+bool CInteractiveSession::IsSearchFull() const
+{
+    // While libedit searches incrementally, its line holds the line, a line
+    // end, "bck" or "fwd", ':' or '?' (failed), and the text searched for.
+    constexpr std::ptrdiff_t kSearchLength = 64;
+    const LineInfoW& line = m_editor.Line();
+    const wchar_t* pEnd = line.lastchar;
+    const wchar_t* p = pEnd;
+    while (p > line.buffer && p[-1] != L'\n')
+        --p;
+    if (p == line.buffer || pEnd - p < 4 ||
+        (std::wcsncmp(p, L"bck", 3) != 0 && std::wcsncmp(p, L"fwd", 3) != 0) ||
+        (p[3] != L':' && p[3] != L'?'))
+        return false;
+    return pEnd - (p + 4) >= kSearchLength;
 }
 
 void CInteractiveSession::HandleSignals()
 {
-    char buffer[64];
-    while (g_afdWake[0] >= 0 && ::read(g_afdWake[0], buffer, sizeof buffer) > 0)
+    SessionSignals::Drain();
+    if (SessionSignals::Take(SIGTSTP))
     {
-    }
-    if (g_bStopAsked)
-    {
-        g_bStopAsked = 0;
         std::fputs("\n", stdout);
         m_nAfterCursor = 0;
         Suspend();
         std::fputs("\r", stdout);
-        g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+        m_editor.Redraw();
     }
-    if (g_bContinued)
+    if (SessionSignals::Take(SIGCONT))
     {
         // Stopped and continued from outside: the editor's terminal mode
         // again, and the line drawn anew.
-        g_bContinued = 0;
         if (m_bRawKnown)
             ::tcsetattr(STDIN_FILENO, TCSADRAIN, &m_raw);
         std::fputs("\r", stdout);
-        g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+        m_editor.Redraw();
     }
-    if (g_bResized)
-    {
-        g_bResized = 0;
+    if (SessionSignals::Take(SIGWINCH))
         Resize();
-    }
 }
 
 void CInteractiveSession::Resize()
@@ -407,7 +365,7 @@ void CInteractiveSession::Resize()
     // not have rewrapped the line, so the cursor goes up as many rows as it
     // is below the line's start either way: never into the output above.
     const int nColumns = TerminalColumns(STDOUT_FILENO);
-    const LineInfoW* pLine = g_editor.pfnWLine(m_pEditLine);
+    const LineInfoW* pLine = &m_editor.Line();
     const std::u32string strBefore = Wide(pLine->buffer, pLine->cursor);
     const int nUp = std::min(CLineLayout(kPromptText, strBefore, m_nColumns).End().nRow,
                              CLineLayout(kPromptText, strBefore, nColumns).End().nRow);
@@ -418,21 +376,9 @@ void CInteractiveSession::Resize()
         std::fprintf(stdout, "\r\x1b[%dA\x1b[J", nUp);
     else
         std::fputs("\r\x1b[J", stdout);
-    TakeSize();
+    m_editor.TakeSize();
     m_nColumns = nColumns;
-    g_editor.pfnSet(m_pEditLine, EL_REFRESH);
-}
-
-void CInteractiveSession::TakeSize()
-{
-    // The width of the terminal, and rows enough for any line: when a line
-    // is taller than the window libedit emulates scrolling in its display,
-    // and its quick redraw after a key typed at the end of the line then
-    // writes beyond its rows (a crash found by the terminal monkey after
-    // the window had been made low while a long line was edited). The
-    // terminal scrolls by itself instead.
-    g_editor.pfnResize(m_pEditLine);
-    g_editor.pfnSet(m_pEditLine, EL_SETTC, "li", "2000", nullptr);
+    m_editor.Redraw();
 }
 
 void CInteractiveSession::Suspend()
@@ -445,24 +391,22 @@ void CInteractiveSession::Suspend()
     termios raw{};
     const bool bRaw = ::tcgetattr(STDIN_FILENO, &raw) == 0;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &m_cooked);
-    std::signal(SIGTSTP, SIG_DFL);
-    std::raise(SIGTSTP);
-    Handle(SIGTSTP);
+    SessionSignals::StopAsJob();
     if (bRaw)
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-    g_bContinued = 0;
-    g_bStopAsked = 0;
+    SessionSignals::Take(SIGCONT);
+    SessionSignals::Take(SIGTSTP);
     // The width may have changed meanwhile.
-    g_bResized = 0;
-    TakeSize();
+    SessionSignals::Take(SIGWINCH);
+    m_editor.TakeSize();
     m_nColumns = TerminalColumns(STDOUT_FILENO);
 }
 
 unsigned char CInteractiveSession::AtEndOfLine(EPending pending)
 {
-    const LineInfoW* pLine = g_editor.pfnWLine(m_pEditLine);
+    const LineInfoW* pLine = &m_editor.Line();
     m_nAfterCursor = static_cast<int>(pLine->lastchar - pLine->cursor);
-    g_editor.pfnCursor(m_pEditLine, m_nAfterCursor);
+    m_editor.MoveCursor(m_nAfterCursor);
     m_pending = pending;
     return CC_REFRESH;
 }
@@ -470,15 +414,16 @@ unsigned char CInteractiveSession::AtEndOfLine(EPending pending)
 void CInteractiveSession::RestoreCursorAndRedraw()
 {
     m_pending = EPending::None;
-    g_editor.pfnCursor(m_pEditLine, -m_nAfterCursor);
+    m_editor.MoveCursor(-m_nAfterCursor);
     m_nAfterCursor = 0;
     std::fputs("\r", stdout);
-    g_editor.pfnSet(m_pEditLine, EL_REFRESH);
+    m_editor.Redraw();
 }
 
 // Ctrl+C: the line being edited is dropped and a new prompt comes.
 unsigned char CInteractiveSession::OnInterrupt()
 {
+    m_wcAgain = 0;
     if (m_pending != EPending::InterruptReady)
         return AtEndOfLine(EPending::Interrupt);
     m_pending = EPending::None;
@@ -495,7 +440,7 @@ unsigned char CInteractiveSession::OnSuspend()
 
 unsigned char CInteractiveSession::OnComplete()
 {
-    const LineInfoW* pLine = g_editor.pfnWLine(m_pEditLine);
+    const LineInfoW* pLine = &m_editor.Line();
     const std::string strTyped = m_text.FromUtf8(OrvaneText::EncodeUtf8(Wide(pLine->buffer, pLine->cursor)));
     std::vector<std::string> vecMatches = CommandCompletions(strTyped);
     std::size_t nWord = 0;
@@ -528,7 +473,7 @@ unsigned char CInteractiveSession::OnComplete()
     }
     if (strCommon.size() > nWord)
     {
-        g_editor.pfnInsertStr(m_pEditLine, strCommon.c_str() + nWord);
+        m_editor.Insert(strCommon.c_str() + nWord);
         return CC_REFRESH;
     }
     if (vecMatches.size() == 1)
@@ -552,49 +497,21 @@ void CInteractiveSession::Print(std::string_view strUtf8Text)
 
 bool CInteractiveSession::Run()
 {
-    if (!LoadLineEditor())
+    if (!CLineEditor::Load())
         return false;
-    InstallSignals();
+    SessionSignals::Install();
     ::tcgetattr(STDIN_FILENO, &m_cooked);
     // The hints show how an expression was read.
     m_evaluator.WithReadings(true);
-    EditLine* pEditLine = g_editor.pfnInit("orvane-cli", stdin, stdout, stderr);
-    m_pEditLine = pEditLine;
-    History* pHistory = g_editor.pfnHistoryInit();
-    HistEvent event;
-    g_editor.pfnHistory(pHistory, &event, H_SETSIZE, static_cast<int>(CHistoryFile::kLines));
-    g_editor.pfnHistory(pHistory, &event, H_SETUNIQUE, 1);
-    for (std::string& strLine : m_history.Load())
+    std::vector<std::string> vecHistory = m_history.Load();
+    for (std::string& strLine : vecHistory)
     {
         // Kept as typed; bytes the encoding cannot read come back as U+FFFD.
         if (m_text.IsUtf8())
             strLine = OrvaneText::EncodeUtf8(OrvaneText::DecodeUtf8(strLine));
-        g_editor.pfnHistory(pHistory, &event, H_ENTER, strLine.c_str());
         m_strLastEntered = strLine;
     }
-    g_editor.pfnSet(pEditLine, EL_CLIENTDATA, this);
-    g_editor.pfnSet(pEditLine, EL_EDITOR, "emacs");
-    g_editor.pfnSet(pEditLine, EL_HIST, g_editor.pfnHistory, pHistory);
-    g_editor.pfnSet(pEditLine, EL_PROMPT, Prompt);
-    // The keys come through ReadChar, which also resizes and stops the
-    // editor between two keys; libedit's own signal handling (EL_SIGNAL)
-    // would do that inside the handler, possibly in the middle of a redraw.
-    g_editor.pfnSet(pEditLine, EL_GETCFN, ReadCharCallback);
-    // The user's ~/.editrc first (vi or emacs keys, say); Ctrl+C, Ctrl+Z and
-    // Tab are then bound in the keymaps it chose, vi's command mode too.
-    g_editor.pfnSource(pEditLine, nullptr);
-    // Ctrl+C and Ctrl+Z reach the editor as keys while a line is edited.
-    g_editor.pfnSet(pEditLine, EL_SETTY, "-d", "-isig", nullptr);
-    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-interrupt", "Abandon the line", InterruptCallback);
-    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-suspend", "Stop the session", SuspendCallback);
-    g_editor.pfnSet(pEditLine, EL_ADDFN, "orvane-complete", "Complete a name", CompleteCallback);
-    for (const char* pszKey : {"^C", "^Z"})
-    {
-        const char* pszFunction = pszKey[1] == 'C' ? "orvane-interrupt" : "orvane-suspend";
-        g_editor.pfnSet(pEditLine, EL_BIND, pszKey, pszFunction, nullptr);
-        g_editor.pfnSet(pEditLine, EL_BIND, "-a", pszKey, pszFunction, nullptr);
-    }
-    g_editor.pfnSet(pEditLine, EL_BIND, "^I", "orvane-complete", nullptr);
+    m_editor.Open(*this, kPrompt, vecHistory, static_cast<int>(CHistoryFile::kLines));
 
     std::printf("orvane-cli %s, engine %s. Type :help for help, :quit or Ctrl+D to leave.\n",
                 ORVANE_CLI_VERSION, m_parser.GetVersion().c_str());
@@ -605,9 +522,9 @@ bool CInteractiveSession::Run()
         m_bInterrupted = false;
         m_bRawKnown = false;
         m_pending = EPending::None;
-        g_bResized = 0;
+        SessionSignals::Take(SIGWINCH);
         m_nColumns = TerminalColumns(STDOUT_FILENO);
-        const char* pszLine = g_editor.pfnGets(pEditLine, &nCount);
+        const char* pszLine = m_editor.ReadLine(nCount);
         if (m_bInterrupted)
             continue;
         if (pszLine == nullptr || nCount <= 0)
@@ -625,7 +542,7 @@ bool CInteractiveSession::Run()
             continue;
         // As the editor's history takes it: up to a NUL byte.
         const std::string strEntered(strLine.substr(0, strLine.find('\0')));
-        g_editor.pfnHistory(pHistory, &event, H_ENTER, strEntered.c_str());
+        m_editor.AddToHistory(strEntered);
         if (strEntered != m_strLastEntered && strEntered.find('\n') == std::string::npos)
             m_history.Append(strEntered);
         m_strLastEntered = strEntered;
@@ -640,14 +557,13 @@ bool CInteractiveSession::Run()
         }
     }
     std::fflush(stdout);
-    g_editor.pfnHistoryEnd(pHistory);
-    g_editor.pfnEnd(pEditLine);
-    m_pEditLine = nullptr;
+    m_editor.Close();
     return true;
 }
 
 void CInteractiveSession::Evaluate(std::string_view strLine)
 {
+    m_strLastExpression = strLine;
     const CEvaluator::SResult result = m_evaluator.Evaluate(strLine);
     const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
@@ -734,6 +650,8 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         m_parser.ResetAnswersHistory();
     else if (strName == "erase" && strArgument == "variables")
         m_parser.ResetVariables();
+    else if (strName == "plot")
+        PlotCommand(strArgument);
     else if (strName == "help")
     {
         std::string strCatalog = OrvaneText::CatalogPlainText(strArgument);
@@ -746,6 +664,7 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         if (strArgument.empty())
             Print("Commands: :answers, :variables, :functions, :erase answers, :erase variables,\n"
                   "          :reading on|off (the reading after every result, or after surprising ones),\n"
+                  "          :plot [EXPRESSION] (a curve in x; alone, of the last expression),\n"
                   "          :help [functions|operators|errors], :quit\n");
         strCatalog.pop_back();
         Print(strCatalog);
@@ -753,6 +672,28 @@ bool CInteractiveSession::Command(std::string_view strCommand)
     else
         Print("Unknown command '" + Typed(strCommand) + "'; :help lists the commands.");
     return true;
+}
+
+void CInteractiveSession::PlotCommand(std::string_view strExpression)
+{
+    if (strExpression.empty())
+        strExpression = m_strLastExpression;
+    if (strExpression.empty())
+    {
+        Print("Nothing to plot yet: :plot EXPRESSION plots it, :plot alone the last expression.");
+        return;
+    }
+    // The terminal's size now, its last row kept for the prompt.
+    SPlotRequest request;
+    request.nColumns = std::max(TerminalColumns(STDOUT_FILENO), kMinPlotColumns);
+    request.nRows = std::max(TerminalRows(STDOUT_FILENO) - 1, kMinPlotRows);
+    const SPlotResult result = Plot(m_parser, m_text.Decode(strExpression), request, m_text.IsUtf8());
+    std::string strText;
+    for (const std::string& strLine : result.vecLines)
+        strText += strLine + '\n';
+    if (!strText.empty())
+        strText.pop_back();
+    Print(strText);
 }
 
 void CInteractiveSession::ListAnswers()

@@ -5,6 +5,7 @@
 #define ORVANECLI_INTERACTIVE_H
 
 #include "HistoryFile.h"
+#include "LineEditor.h"
 
 #include <string>
 #include <string_view>
@@ -16,13 +17,12 @@ class CEvaluator;
 class COrvaneParser;
 class CLocaleText;
 class COutput;
-struct editline;
 namespace OrvaneText
 {
 struct SOutcome;
 }
 
-class CInteractiveSession
+class CInteractiveSession : private CLineEditor::IClient
 {
 public:
     CInteractiveSession(CEvaluator& evaluator, const CLocaleText& text, COutput& output);
@@ -37,14 +37,14 @@ public:
     // (":he", ":help f"): the whole words that fit.
     static std::vector<std::string> CommandCompletions(std::string_view strTyped);
 
-    // The line editor's callbacks.
-    bool ShowsPrompt() const { return m_bRawKnown; }
-    int ReadChar(wchar_t* pwc);
-    unsigned char OnInterrupt();
-    unsigned char OnSuspend();
-    unsigned char OnComplete();
-
 private:
+    // The line editor's side of the keys.
+    bool ShowsPrompt() const override { return m_bRawKnown; }
+    int ReadChar(wchar_t* pwc) override;
+    unsigned char OnInterrupt() override;
+    unsigned char OnSuspend() override;
+    unsigned char OnComplete() override;
+
     // Work that needs the editor's cursor at the end of the line: a key asks
     // for it, the editor moves the cursor there, and it is done before the
     // next key is read.
@@ -59,11 +59,24 @@ private:
     unsigned char AtEndOfLine(EPending pending);
     void RestoreCursorAndRedraw();
     void HandleSignals();
+    enum class EInput
+    {
+        None,
+        Some,
+        End,
+        Error
+    };
+    // Reads what the terminal has: waits for it in ReadInput.
+    EInput ReadInput();
+    void TakeWaitingInput();
+    // Whether an incremental search has as much text to search for as it takes.
+    bool IsSearchFull() const;
     void Resize();
-    void TakeSize();
     void Suspend();
 
     void Evaluate(std::string_view strLine);
+    // :plot: the expression, or the last one evaluated, at the terminal's size.
+    void PlotCommand(std::string_view strExpression);
     // The lines after the result line that help a newcomer.
     void Hints(std::string_view strLine, const OrvaneText::SOutcome& outcome);
     // False for :quit.
@@ -81,14 +94,18 @@ private:
     COutput& m_output;
     CHistoryFile m_history;
     std::string m_strLastEntered;
+    std::string m_strLastExpression; // the last line evaluated, for :plot alone
     bool m_bAllReadings = false;
 
-    editline* m_pEditLine = nullptr;
+    CLineEditor m_editor;
     termios m_cooked{};       // the terminal as the session found it
     termios m_raw{};          // as the editor set it for this line
     bool m_bRawKnown = false; // the first key of the line was awaited
     int m_nColumns = 80;      // the width the editor last drew the line for
-    std::string m_strBytes;   // read but not yet handed to the editor
+    std::string m_strBytes;   // read, handed to the editor up to m_nByte
+    std::size_t m_nByte = 0;
+    wchar_t m_wcLast = 0;  // the last key handed to the editor
+    wchar_t m_wcAgain = 0; // Ctrl+C or Ctrl+D handed to the editor, until it acts on it
     EPending m_pending = EPending::None;
     int m_nAfterCursor = 0; // characters after the cursor before it moved to the end
     std::vector<std::string> m_vecListing;
