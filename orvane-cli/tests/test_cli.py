@@ -443,6 +443,8 @@ class Plot(unittest.TestCase):
                 (["--plot", "x", "--x=-1e308:1e308"], "--x=-1e308:1e308"),
                 (["--plot", "x", "--size=3x3"], "3x3"),
                 (["--plot", "x", "--size=80"], "'80'"),
+                (["--plot", "x", "--size=0x0"], "from 16x4 to 10000x10000"),
+                (["--plot", "x", "--size=100000x100000", "--output=" + folder + "/a.png"], "from 64x48 to 10000x10000"),
                 (["--plot", "x", "--size=10x10", "--output=" + folder + "/a.png"], "10x10"),
                 (["--plot", "x", "--output=" + folder + "/a.bmp"], "a.bmp"),
                 (["--plot", "x", "--output=" + folder + "/svg"], "svg"),
@@ -637,6 +639,16 @@ class Interactive(unittest.TestCase):
         t.prompt()
         t.send(CTRL_D)
         self.assertEqual(t.wait(), 0)
+
+    def test_plot_option_at_the_terminals_size(self):
+        # --plot on a terminal fills it but its last row, as :plot does.
+        self.term = t = Terminal([CLI, "--plot", "x^2"], self.env(), columns=50, rows=14)
+        t.read_until(rb"-10[^\r\n]*10\r\n")
+        self.assertEqual(t.wait(), 0)
+        rows = t.screen.display()
+        while rows and not rows[-1]:
+            rows.pop()
+        self.assertEqual(rows, lines(run("--plot", "x^2", "--size=50x13")[1]))
 
     def test_ctrl_c_drops_the_line_and_keeps_the_session(self):
         # With emacs keys, and with vi keys from ~/.editrc in insert and in
