@@ -285,6 +285,20 @@ class Text(unittest.TestCase):
             "1.",
         ])
 
+    def test_pasted_minus_signs_and_grouping_spaces_read_as_numbers(self):
+        # U+2212 is '-', U+202F and U+2009 join groups as U+00A0 does; the
+        # other formats read them alike, and an error still quotes what was typed.
+        expressions = ["5\u22123", "1\u202f000\u202f000 + 1", "2\u2009000.5 \u00d7 2", "6 \u00f7 \u22124",
+                       "1\u2009234\u202f567e-3", "1\u202f00"]
+        expected = ["2.", "1 000 001.", "4 001.", "-1.5", "1 234.567",
+                    "Syntax error 1001 : Unexpected character '\u202f'"]
+        _, out, _ = run(*expressions)
+        self.assertEqual(lines(out), expected)
+        _, out, _ = run(data="\n".join(expressions).encode() + b"\n")
+        self.assertEqual(lines(out), expected)
+        _, out, _ = run("--format=value", *expressions[:3])
+        self.assertEqual(lines(out), ["2.", "1000001.", "4001."])
+
     def test_a_malformed_byte_becomes_one_replacement_character(self):
         status, out, _ = run(data=b"2+\xff\n1;\xc3(\n")
         self.assertEqual(lines(out), ["Syntax error 1001 : Unexpected character '\ufffd'",
@@ -713,6 +727,8 @@ class Interactive(unittest.TestCase):
             (["1 + 世".encode()], 2 + 4, "Syntax error 1001 : Unexpected character '世'"),
             (["é=1+1/0".encode()], 2 + 0, "Syntax error 1001 : Unexpected character 'é'"),
             (["(1 + 😀 + #)".encode()], 2 + 5, "Syntax error 1001 : Unexpected character '😀'"),
+            # after numbers grouped by narrow and thin spaces, and the signs
+            (["1\u202f000\u2009000 \u00d7 \u2212#".encode()], 2 + 13, "Syntax error 1001 : Unexpected character '#'"),
             # A tab (typed after Ctrl+V) reaches the next multiple of eight;
             # a control, C1 as C0, shows as ^X.
             ([b"1", (CTRL_V + b"\t", None, None, 8), b"+#"], 8 + 1, "Syntax error 1001 : Unexpected character '#'"),

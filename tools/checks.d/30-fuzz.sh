@@ -77,4 +77,7 @@ seeded_fault unwrapped-reading ParserDetail.h "if (IsCompound(y.kind))" "if (IsC
 # text names it, so that an assignment in between changes what it reads.
 seeded_fault late-variable-read Compiled.cpp "        KeepReadsOf(nSlot);" "" \
     "compiled expression and Evaluate differ"
+# Grouped digits whose last group may run on into a fourth digit.
+seeded_fault four-digit-group Tokenizer.cpp "IsDigit(pText[k + 3]) && !IsDigit(pText[k + 4])" \
+    "IsDigit(pText[k + 3])" "engine and reference differ"
 echo "Fuzzing: every seeded fault caught."

@@ -55,15 +55,15 @@ QPixmap MainWindow()
     return dlg.grab();
 }
 
-// A result copied from the result line and pasted back, grouping blank and
-// all: the number after the blank is flagged as ignored.
+// Two numbers with a blank between that is not a grouping blank (the
+// second has two digits): the number after the blank is flagged as ignored.
 QPixmap IgnoredText()
 {
     CCalculatorDlg dlg;
     dlg.Create();
     dlg.show();
     QApplication::processEvents();
-    Calculate(&dlg, "176 366.71428571");
+    Calculate(&dlg, "12 34");
     QApplication::processEvents();
     return dlg.grab();
 }

@@ -147,9 +147,10 @@ public:
     // assigns or fails half way. This evaluation's warning (empty for none)
     // and ignored input (GetIgnoredInput's meaning) are returned instead.
     // When pReading is given, it receives the reading: the expression as the
-    // engine grouped it, in the same 8-bit text. Numbers, names and the
-    // degree sign are as written, calls as "name(a, b)", infix operators
-    // between blanks, signs and postfix operators against their operand;
+    // engine grouped it, in the same 8-bit text. Numbers (grouped or with an
+    // exponent too), names and the degree sign are as written, calls as
+    // "name(a, b)", infix operators in ASCII (0xD7 as *, 0xF7 as /) between
+    // blanks, signs and postfix operators against their operand;
     // an operand that is an infix operation, an assignment or a signed
     // operand is in parentheses (a sign's operand too unless it is a number,
     // a name or a call), except the left operand of + or - that is a + or -
@@ -222,6 +223,7 @@ private:
     ORVANEPARSER_LOCAL TokenValue GetToken();
     ORVANEPARSER_LOCAL bool StepIndexForward();
     ORVANEPARSER_LOCAL void ScanNumber(long lStart);
+    ORVANEPARSER_LOCAL void ScanLongNumber(long lStart);
     ORVANEPARSER_LOCAL void ScanName(long lStart);
 
     // Grammar
