@@ -8,6 +8,8 @@
 #include <OrvaneParser/OrvaneParser.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace OrvanePlot
 {
@@ -15,23 +17,49 @@ namespace OrvanePlot
 struct CPlotter::SState
 {
     SState(const COrvaneParser& original, std::u32string_view expression)
-        : parser(original), strExpression(expression), dX(parser.Variable("x"))
+        : parser(original), strExpression(expression), pX(&parser.Variable("x"))
     {
         // x exists before the text is compiled, so that the expression reads
         // the variable that the plot sets.
         compiled = parser.Compile(OrvaneText::ToCodePage(strExpression));
+        // Only a text with an assignment can change the variables.
+        bAssigns = strExpression.find(U'=') != std::u32string::npos;
+        if (bAssigns)
+            mapVariables = parser.GetVariables();
+    }
+
+    // Sets x for the next evaluation, the other variables as the calculator
+    // has them: what an evaluation assigned (a=a+x) does not reach the next.
+    void SetX(double dAt)
+    {
+        if (bAssigns && parser.GetVariables() != mapVariables)
+        {
+            // A variable the expression created is erased with the others.
+            if (parser.GetVariables().size() != mapVariables.size())
+                parser.ResetVariables();
+            for (const auto& [strName, dValue] : mapVariables)
+            {
+                const auto it = parser.GetVariables().find(strName);
+                if (it == parser.GetVariables().end() || it->second != dValue)
+                    parser.Variable(strName) = dValue;
+            }
+            pX = &parser.Variable("x");
+        }
+        *pX = dAt;
     }
 
     OrvaneText::SOutcome OutcomeAt(double dAt)
     {
-        dX = dAt;
+        SetX(dAt);
         return OrvaneText::EvaluateExpression(compiled, strExpression);
     }
 
     COrvaneParser parser; // the copy: what the expression assigns stays here
     std::u32string strExpression;
-    double& dX;
+    double* pX;
     COrvaneExpression compiled;
+    bool bAssigns = false;
+    std::map<std::string, double> mapVariables; // as the calculator has them, with x
 };
 
 CPlotter::CPlotter(const COrvaneParser& parser, std::u32string_view expression)
@@ -70,7 +98,7 @@ SPlot CPlotter::Plot(const SView& view, SPlotSize size)
     bool bValueSeen = false;
     const Evaluation fEvaluate = [&state, &dValueX, &bValueSeen](double dAt, double& dY)
     {
-        state.dX = dAt;
+        state.SetX(dAt);
         try
         {
             dY = state.compiled.Evaluate();
