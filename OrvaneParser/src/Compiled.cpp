@@ -61,6 +61,7 @@ void CProgram::Link()
         instruction.pA = Address(instruction.aKind, instruction.a);
         instruction.pB = Address(instruction.bKind, instruction.b);
         instruction.pDst = const_cast<double*>(Address(instruction.dstKind, instruction.dst));
+        instruction.pC = Address(instruction.cKind, instruction.c);
     }
     pResult = Address(resultKind, nResult);
 }
@@ -106,9 +107,10 @@ public:
     // nEstimate: about how many operands and instructions to expect.
     CProgramBuilder(CProgram& program, std::size_t nEstimate) : m_program(program)
     {
-        m_program.vecData.reserve(nEstimate);
+        // Constants, then as many temporaries and a value per variable.
+        m_program.vecData.reserve(2 * nEstimate + 8);
         m_program.vecData.assign(1, 0.0);
-        m_program.vecCode.reserve(nEstimate);
+        m_program.vecCode.reserve(nEstimate + 1); // and the end
         m_program.vecReads.reserve(nEstimate);
         m_program.vecVariables.reserve(std::min<std::size_t>(nEstimate, 8));
         m_vecStack.reserve(nEstimate);
@@ -150,6 +152,7 @@ public:
         instruction.dstKind = EOperand::kTemporary;
         instruction.dst = x;
         m_program.vecCode.push_back(instruction);
+        m_program.bMayWarn = m_program.bMayWarn || code == EInstruction::kPower;
         m_vecStack.resize(x + 1);
         m_vecStack[x] = {EOperand::kTemporary, x, 0, 0};
         return x;
@@ -198,6 +201,7 @@ public:
             else if (instruction.bKind == EOperand::kTemporary && instruction.b == last.dst)
                 instruction.form = EForm::kRightFromLast;
         }
+        FuseProducts();
         for (SInstruction& instruction : vecCode)
             instruction.iEntry = static_cast<std::uint8_t>(3 * static_cast<int>(instruction.code) +
                                                            static_cast<int>(instruction.form));
@@ -212,6 +216,48 @@ public:
     std::vector<std::pair<std::uint32_t, TokenValue>> m_vecLinks; // of the open chains of ^ and %
 
 private:
+    // A product whose result the next instruction, a sum or a difference,
+    // takes becomes one instruction with it: the same two operations, one
+    // dispatch fewer (Horner form of degree 3: 13.6 -> 10.7 ns). Neither can
+    // raise, so a variable read tested between them is tested before both.
+    void FuseProducts()
+    {
+        auto& vecCode = m_program.vecCode;
+        // The reads are in the order of the instructions they come before.
+        auto itRead = m_program.vecReads.begin();
+        const auto moveReads = [&](std::size_t nFrom, std::size_t nTo)
+        {
+            for (; itRead != m_program.vecReads.end() && itRead->nAt == nFrom; ++itRead)
+                itRead->nAt = static_cast<std::uint32_t>(nTo);
+        };
+        std::size_t nTo = 0;
+        for (std::size_t i = 0; i < vecCode.size(); ++i, ++nTo)
+        {
+            moveReads(i, nTo);
+            SInstruction instruction = vecCode[i];
+            const bool bSum = i + 1 < vecCode.size() && (vecCode[i + 1].code == EInstruction::kAdd ||
+                                                         vecCode[i + 1].code == EInstruction::kSubtract);
+            if (instruction.code == EInstruction::kMultiply && bSum && vecCode[i + 1].form != EForm::kMemory)
+            {
+                const SInstruction& sum = vecCode[i + 1];
+                const bool bLeft = sum.form == EForm::kLeftFromLast; // the product is the sum's left operand
+                if (sum.code == EInstruction::kAdd)
+                    instruction.code = bLeft ? EInstruction::kMultiplyAdd : EInstruction::kAddProduct;
+                else
+                    instruction.code =
+                        bLeft ? EInstruction::kMultiplySubtract : EInstruction::kSubtractProduct;
+                instruction.cKind = bLeft ? sum.bKind : sum.aKind;
+                instruction.c = bLeft ? sum.b : sum.a;
+                instruction.dstKind = sum.dstKind;
+                instruction.dst = sum.dst;
+                moveReads(++i, nTo);
+            }
+            vecCode[nTo] = instruction;
+        }
+        moveReads(vecCode.size(), nTo);
+        vecCode.resize(nTo);
+    }
+
     std::uint32_t Push(const SStackEntry& entry)
     {
         m_vecStack.push_back(entry);
@@ -496,7 +542,8 @@ void COrvaneParser::SCompiling::Build(COrvaneParser& parser, const std::string& 
         parser.m_lIgnoredLength, nullptr, parser.m_ullVariablesGeneration);
     // Allocations are most of a short expression's compiling: the storage
     // is taken once, for as many operands as a text of this length has at
-    // most (Compile/Evaluate, median of a small corpus: 3.55 -> 2.21).
+    // most (Compile/Evaluate, median of a small corpus: 3.55 -> 2.21, and
+    // with room for the temporaries and the end: 2.85 -> 2.2).
     CProgramBuilder builder(program, std::min<std::size_t>(expression.size() / 2 + 2, 64));
     try
     {
@@ -576,13 +623,26 @@ template <bool bChecked> double COrvaneParser::SCompiling::Execute(COrvaneParser
     // Three entries per instruction, in the order of EInstruction, one per EForm.
 #define ORVANE_FORMS(name) &&name##_m, &&name##_l, &&name##_r
 #define ORVANE_ONE_FORM(name) &&name, &&name, &&name
-    static const void* const kCode[] = {
-        ORVANE_FORMS(add),    ORVANE_FORMS(subtract),        ORVANE_FORMS(multiply),
-        ORVANE_FORMS(divide), ORVANE_FORMS(power),           ORVANE_FORMS(modulo),
-        ORVANE_FORMS(negate), ORVANE_FORMS(degree),          ORVANE_FORMS(factorial),
-        ORVANE_FORMS(call),   ORVANE_FORMS(callOne),         ORVANE_ONE_FORM(load),
-        ORVANE_FORMS(store),  ORVANE_ONE_FORM(notAFunction), ORVANE_ONE_FORM(raise),
-        ORVANE_ONE_FORM(end)};
+    static const void* const kCode[] = {ORVANE_FORMS(add),
+                                        ORVANE_FORMS(subtract),
+                                        ORVANE_FORMS(multiply),
+                                        ORVANE_FORMS(divide),
+                                        ORVANE_FORMS(power),
+                                        ORVANE_FORMS(modulo),
+                                        ORVANE_FORMS(negate),
+                                        ORVANE_FORMS(degree),
+                                        ORVANE_FORMS(factorial),
+                                        ORVANE_FORMS(call),
+                                        ORVANE_FORMS(callOne),
+                                        ORVANE_FORMS(multiplyAdd),
+                                        ORVANE_FORMS(multiplySubtract),
+                                        ORVANE_FORMS(addProduct),
+                                        ORVANE_FORMS(subtractProduct),
+                                        ORVANE_ONE_FORM(load),
+                                        ORVANE_FORMS(store),
+                                        ORVANE_ONE_FORM(notAFunction),
+                                        ORVANE_ONE_FORM(raise),
+                                        ORVANE_ONE_FORM(end)};
 #undef ORVANE_FORMS
 #undef ORVANE_ONE_FORM
     static_assert(sizeof kCode / sizeof kCode[0] == 3 * (static_cast<std::size_t>(EInstruction::kEnd) + 1));
@@ -642,6 +702,17 @@ template <bool bChecked> double COrvaneParser::SCompiling::Execute(COrvaneParser
     ORVANE_INSTRUCTION(factorial, ((void)b, parser.m_lIndex = p->lPos,
                                    SEvaluation::ApplyPostfix(parser, a, TOKEN_FACTORIAL)))
     ORVANE_INSTRUCTION(call, callOf(a, b))
+    ORVANE_INSTRUCTION(
+        multiplyAdd,
+        SEvaluation::Combine(parser, SEvaluation::Combine(parser, a, TOKEN_MULTIPLY, b), TOKEN_PLUS, *p->pC))
+    ORVANE_INSTRUCTION(
+        multiplySubtract,
+        SEvaluation::Combine(parser, SEvaluation::Combine(parser, a, TOKEN_MULTIPLY, b), TOKEN_MINUS, *p->pC))
+    ORVANE_INSTRUCTION(addProduct, SEvaluation::Combine(parser, *p->pC, TOKEN_PLUS,
+                                                        SEvaluation::Combine(parser, a, TOKEN_MULTIPLY, b)))
+    ORVANE_INSTRUCTION(
+        subtractProduct,
+        SEvaluation::Combine(parser, *p->pC, TOKEN_MINUS, SEvaluation::Combine(parser, a, TOKEN_MULTIPLY, b)))
     ORVANE_INSTRUCTION(callOne, ((void)b, parser.m_lIndex = p->lPos, (parser.*p->pfnOne)(a)))
 load:
     *p->pDst = dLast = *p->pA;
@@ -699,6 +770,13 @@ double COrvaneParser::SCompiling::Run(COrvaneParser& parser, CProgram& program, 
     // halves the cost of an evaluation that fails (4.3 -> 2.0 us for 1/x).
     // The one failure of another kind, an allocation for a new variable, is
     // turned into the engine's where it happens.
+    // Without a power, nothing warns and nothing needs putting back: with no
+    // cleanup on the way, an error costs less again (ln(x-1): 3.0 -> 2.3 us).
+    if (!program.bMayWarn)
+    {
+        strWarningMsg.clear();
+        return program.bAllVariables ? Execute<false>(parser, program) : Execute<true>(parser, program);
+    }
     const CWarningKeeper keeper(parser.m_bWarning, parser.m_strWarningMsg);
     const double dValue =
         program.bAllVariables ? Execute<false>(parser, program) : Execute<true>(parser, program);
@@ -751,7 +829,21 @@ double COrvaneExpression::Evaluate()
         throw CUnknownException(0);
     SCompiled& compiled = *m_pCompiled;
     compiled.bEvaluated = true;
-    return COrvaneParser::SCompiling::Run(*compiled.pParser, compiled.program, compiled.strWarningMsg);
+    COrvaneParser& parser = *compiled.pParser;
+    CProgram& program = compiled.program;
+    // The usual case straight to the instructions, with nothing to save on
+    // the way: x, 7.7 -> 5.3 ns an evaluation.
+    if (program.ullGeneration == parser.m_ullVariablesGeneration && program.bAllVariables &&
+        !program.bMayWarn)
+    {
+        compiled.strWarningMsg.clear();
+        // A constant or a variable alone has nothing to execute: 1.5*2.5+3,
+        // 7.0 -> 3.9 ns an evaluation.
+        if (program.vecCode.size() == 1)
+            return *program.pResult;
+        return COrvaneParser::SCompiling::Execute<false>(parser, program);
+    }
+    return COrvaneParser::SCompiling::Run(parser, program, compiled.strWarningMsg);
 }
 
 bool COrvaneExpression::HasWarning() const

@@ -48,13 +48,17 @@ enum class EInstruction : std::uint8_t
     kNegate,
     kDegree,
     kFactorial,
-    kCall,         // iFunction of a, b
-    kCallOne,      // pfnOne of a: a function of one parameter
-    kLoad,         // a variable's value at the time it is read, kept for later
-    kStore,        // an assignment: the variable dst takes a
-    kNotAFunction, // "name(" with the name of variable a: raises
-    kThrow,        // the error found in the text: raises
-    kEnd           // closes every program
+    kCall,             // iFunction of a, b
+    kCallOne,          // pfnOne of a: a function of one parameter
+    kMultiplyAdd,      // a * b + c, the two instructions in one
+    kMultiplySubtract, // a * b - c
+    kAddProduct,       // c + a * b
+    kSubtractProduct,  // c - a * b
+    kLoad,             // a variable's value at the time it is read, kept for later
+    kStore,            // an assignment: the variable dst takes a
+    kNotAFunction,     // "name(" with the name of variable a: raises
+    kThrow,            // the error found in the text: raises
+    kEnd               // closes every program
 };
 
 // Where an instruction takes the result of the one before it, if it does:
@@ -75,14 +79,17 @@ struct SInstruction
     EOperand aKind;
     EOperand bKind;
     EOperand dstKind;
+    EOperand cKind;
     long lPos; // the read position of its error
     std::uint32_t a;
     std::uint32_t b;
     std::uint32_t dst;
+    std::uint32_t c;
     // Linked from the fields above; variables point into the map's nodes.
     const double* pA;
     const double* pB;
     double* pDst;
+    const double* pC;
     double (COrvaneParser::*pfnOne)(double);
 };
 
@@ -122,6 +129,7 @@ public:
     // variable existed then.
     unsigned long long ullGeneration = ~0ull;
     bool bAllVariables = false;
+    bool bMayWarn = false; // it holds a power, the one operation that warns
 
     // Looks up the variables again and links every operand.
     void Resolve(std::map<std::string, double>& mapVariables, unsigned long long ullGeneration);
@@ -157,15 +165,24 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     static void Build(COrvaneParser& parser, const std::string& expression,
                       orvane::detail::CProgram& program);
     // Evaluates a program of this parser.
-    static double Run(COrvaneParser& parser, orvane::detail::CProgram& program, std::string& strWarningMsg);
+    [[gnu::noinline]] static double Run(COrvaneParser& parser, orvane::detail::CProgram& program,
+                                        std::string& strWarningMsg);
     // Each instruction ends in its own jump to the next: merged into one
-    // shared jump, they would predict as badly as a switch.
+    // shared jump, they would predict as badly as a switch. GCC merges them
+    // unless told not to; clang keeps them apart.
+#if defined(__GNUC__) && !defined(__clang__)
     template <bool bChecked>
     [[gnu::optimize("no-crossjumping")]] static double Execute(COrvaneParser& parser,
                                                                orvane::detail::CProgram& program);
+#else
+    template <bool bChecked> static double Execute(COrvaneParser& parser, orvane::detail::CProgram& program);
+#endif
 
     // Out of line, so that the flattened sum rule keeps a small frame.
-    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
+    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser)
+    {
+        return parser.GetToken();
+    }
     [[gnu::noinline]] Operand Number(double dValue, std::string_view) const;
     [[gnu::noinline]] Operand Variable(COrvaneParser& parser, std::string_view name) const;
     [[noreturn, gnu::noinline]] void NotAFunction(COrvaneParser& parser, std::string_view name) const;
@@ -178,15 +195,27 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     [[gnu::noinline]] Operand Postfix(COrvaneParser& parser, Operand x, TokenValue op) const;
     void Sign(Signs&, TokenValue) const {}
     [[gnu::noinline]] Operand Signed(const Signs&, Operand x, bool bNegate) const;
-    std::size_t StartAssignment(std::string_view) const { return 0; }
+    std::size_t StartAssignment(std::string_view) const
+    {
+        return 0;
+    }
     [[gnu::noinline]] Operand Assigned(COrvaneParser& parser, std::size_t, std::string_view name,
                                        Operand x) const;
-    std::size_t StartCall(std::string_view) const { return 0; }
+    std::size_t StartCall(std::string_view) const
+    {
+        return 0;
+    }
     void NextArgument() const {}
-    Operand Argument(Operand x) const { return x; }
+    Operand Argument(Operand x) const
+    {
+        return x;
+    }
     [[gnu::noinline]] Operand Call(COrvaneParser& parser, int iFunction, const Operand* p) const;
     static double (COrvaneParser::*OneParameterFunction(int iFunction))(double);
-    Operand EndCall(std::size_t, Operand x) const { return x; }
+    Operand EndCall(std::size_t, Operand x) const
+    {
+        return x;
+    }
     void Finish() const {}
 };
 

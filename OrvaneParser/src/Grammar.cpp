@@ -100,22 +100,12 @@ template <class Mode> double COrvaneParser::EvaluateText(const std::string& expr
 double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
                                              long& lIgnoredPos, long& lIgnoredLength, std::string* pReading)
 {
-    return EvaluateAside(expression, strWarningMsg, lIgnoredPos, lIgnoredLength, pReading, false);
-}
-
-// Evaluates leaving the answers history, and the last Evaluate's warning and
-// ignored input, as they were; the variables too unless bKeepVariables.
-// This evaluation's warning and ignored input are returned.
-double COrvaneParser::EvaluateAside(const std::string& expression, std::string& strWarningMsg,
-                                    long& lIgnoredPos, long& lIgnoredLength, std::string* pReading,
-                                    bool bKeepVariables)
-{
     // Only an assignment changes a variable, and it needs an '='; the
     // variables are copied for such an expression only.
-    const bool bMayAssign = !bKeepVariables && expression.find('=') != std::string::npos;
-    const orvane::detail::CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos,
-                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr,
-                                    m_ullVariablesGeneration);
+    const bool bMayAssign = expression.find('=') != std::string::npos;
+    const orvane::detail::CStatePreserver preserver(
+        m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
+        bMayAssign ? &m_mapVariables : nullptr, m_ullVariablesGeneration);
     const double dValue =
         pReading == nullptr ? EvaluateText(expression, SEvaluation{}) : ReadText(expression, *pReading);
     // Handed over without a copy that could fail: the preserver puts the

@@ -213,9 +213,6 @@ private:
 
     // Evaluation
     template <class Mode> ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression, Mode mode);
-    ORVANEPARSER_LOCAL double EvaluateAside(const std::string& expression, std::string& strWarningMsg,
-                                            long& lIgnoredPos, long& lIgnoredLength, std::string* pReading,
-                                            bool bKeepVariables);
     ORVANEPARSER_LOCAL double ReadText(const std::string& expression, std::string& strReading);
     ORVANEPARSER_LOCAL void RecordAnswer(double dValue);
 
