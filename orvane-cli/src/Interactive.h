@@ -44,6 +44,7 @@ private:
     unsigned char OnInterrupt() override;
     unsigned char OnSuspend() override;
     unsigned char OnComplete() override;
+    unsigned char OnEnd() override;
 
     // Work that needs the editor's cursor at the end of the line: a key asks
     // for it, the editor moves the cursor there, and it is done before the

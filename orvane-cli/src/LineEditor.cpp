@@ -73,6 +73,11 @@ unsigned char CompleteCallback(EditLine* pEditLine, int)
     return Client(pEditLine).OnComplete();
 }
 
+unsigned char EndCallback(EditLine* pEditLine, int)
+{
+    return Client(pEditLine).OnEnd();
+}
+
 volatile std::sig_atomic_t g_bResized = 0;
 volatile std::sig_atomic_t g_bStopAsked = 0;
 volatile std::sig_atomic_t g_bContinued = 0;
@@ -172,6 +177,10 @@ void CLineEditor::Open(IClient& client, const char* pszPrompt, const std::vector
         g_el.pfnSet(m_pEditLine, EL_BIND, "-a", pszKey, pszFunction, nullptr);
     }
     g_el.pfnSet(m_pEditLine, EL_BIND, "^I", "orvane-complete", nullptr);
+    // libedit leaves Ctrl+D unbound in vi's command mode, where a user of
+    // bash's vi keys expects it to end the session on an empty line.
+    g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-end", "End on an empty line", EndCallback);
+    g_el.pfnSet(m_pEditLine, EL_BIND, "-a", "^D", "orvane-end", nullptr);
 }
 
 void CLineEditor::Close()

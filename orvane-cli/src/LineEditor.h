@@ -24,6 +24,7 @@ public:
         virtual unsigned char OnInterrupt() = 0; // Ctrl+C
         virtual unsigned char OnSuspend() = 0;   // Ctrl+Z
         virtual unsigned char OnComplete() = 0;  // Tab
+        virtual unsigned char OnEnd() = 0;       // Ctrl+D in vi's command mode
 
     protected:
         ~IClient() = default;
