@@ -115,6 +115,7 @@ class Monkey:
     def __init__(self, seed, log=None, keys_that_stop=True):
         self.keys_that_stop = keys_that_stop
         self.rng = random.Random(seed)
+        self.search_rng = random.Random(-seed)
         self.seed = seed
         self.log = log
         self.actions = 0
@@ -221,10 +222,13 @@ class Monkey:
             self.note(name)
             self.send(KEYS[name] * rng.randint(1, 4))
             if name == "^R":
-                # A few characters searched for, then Ctrl+G ends the
-                # search: a long paste searched character by character
-                # would take minutes.
-                self.send(random_text(rng, rng.randint(0, 3)) + b"\x07")
+                # A few characters searched for, now and then a paste (which
+                # once took minutes, searched again for every character),
+                # then Ctrl+G ends the search and puts the line back. Its own
+                # generator keeps the keys of the seeds that failed before.
+                pasted = random_text(self.search_rng, self.search_rng.randint(200, 1500))
+                self.send(random_text(rng, rng.randint(0, 3)) +
+                          (pasted if self.search_rng.random() < 0.2 else b"") + b"\x07")
                 self.sync()
             else:
                 self.maybe_sync()
