@@ -42,19 +42,6 @@ class Screen:
         self.decoder = None
         self.text = ""
 
-    def wait_input_read(self, timeout=PATIENCE):
-        """Waits until the program has read every key sent (the terminal
-        holds none for it), reading its output meanwhile."""
-        if self.slave is None:
-            self.slave = os.open(os.readlink("/proc/%d/fd/0" % self.pid), os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-        deadline = time.monotonic() + timeout
-        while struct.unpack("i", fcntl.ioctl(self.slave, termios.TIOCINQ, b"\0" * 4))[0]:
-            if time.monotonic() >= deadline:
-                raise AssertionError("the program reads no more keys; got %r" % self.seen[-3000:])
-            # Output ends the wait at once; else the count is looked at again soon.
-            if select.select([self.fd], [], [], 0.01)[0]:
-                self.read_more(deadline + PATIENCE, "output")
-
     def resize(self, rows, columns):
         """As xterm does: rows cut or padded, nothing rewrapped."""
         self.lines = [(line + [" "] * columns)[:columns] for line in self.lines]
