@@ -179,17 +179,23 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
         }
         HandleSignals();
 
-        // A Ctrl+C, or a Ctrl+D on an empty line, that the editor took
-        // without acting on it: it ended an escape sequence that was cut
-        // short (the editor drops a key that completes no sequence) or
-        // followed Esc as a meta key. It is given once more.
+        // A Ctrl+C that the editor took without acting on it: it ended an
+        // escape sequence that was cut short (libedit drops a key that
+        // completes no sequence), followed Esc as a meta key, or went into
+        // the text of vi's search (/). It is given again, then after an Esc,
+        // which ends vi's search. A Ctrl+D on an empty line is given again once.
         if (m_wcAgain != 0 && m_pending == EPending::None)
         {
+            constexpr wchar_t kInterruptAgain[] = {0x03, 0x1B, 0x03};
             const LineInfoW& line = m_editor.Line();
-            if (m_wcAgain == 0x03 || line.buffer == line.lastchar)
+            if (m_wcAgain == 0x03 && m_nAgain < 3)
             {
-                *pwc = m_wcLast = m_wcAgain;
-                m_wcAgain = 0;
+                *pwc = m_wcLast = kInterruptAgain[m_nAgain++];
+                return 1;
+            }
+            if (m_wcAgain == 0x04 && m_nAgain++ == 0 && line.buffer == line.lastchar)
+            {
+                *pwc = m_wcLast = 0x04;
                 return 1;
             }
             m_wcAgain = 0;
@@ -227,8 +233,12 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
             }
             // Ctrl+C is acted on (see m_wcAgain) unless Ctrl+V quotes it;
             // Ctrl+D too when the line is empty.
-            if ((wc == 0x03 || wc == 0x04) && m_wcLast != 0x16)
+            if (m_wcLast != 0x16 &&
+                (wc == 0x03 || (wc == 0x04 && m_editor.Line().buffer == m_editor.Line().lastchar)))
+            {
                 m_wcAgain = wc;
+                m_nAgain = 0;
+            }
             *pwc = m_wcLast = wc;
             return 1;
         }
@@ -323,10 +333,12 @@ bool CInteractiveSession::IsSearchFull() const
     const LineInfoW& line = m_editor.Line();
     const wchar_t* pEnd = line.lastchar;
     const wchar_t* p = pEnd;
-    while (p > line.buffer && p[-1] != L'\n')
+    // Looked for among the characters the search's text can take (libedit's
+    // EL_BUFSIZ), not along the whole line: this runs for every key.
+    const wchar_t* pFirst = pEnd - std::min<std::ptrdiff_t>(pEnd - line.buffer, 1024 + 5);
+    while (p > pFirst && p[-1] != L'\n')
         --p;
-    if (p == line.buffer || pEnd - p < 4 ||
-        (std::wcsncmp(p, L"bck", 3) != 0 && std::wcsncmp(p, L"fwd", 3) != 0) ||
+    if (p == pFirst || pEnd - p < 4 || (std::wcsncmp(p, L"bck", 3) != 0 && std::wcsncmp(p, L"fwd", 3) != 0) ||
         (p[3] != L':' && p[3] != L'?'))
         return false;
     return pEnd - (p + 4) >= kSearchLength || p - 1 - line.buffer > kSearchedLine;

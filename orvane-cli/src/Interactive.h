@@ -104,6 +104,7 @@ private:
     std::size_t m_nByte = 0;
     wchar_t m_wcLast = 0;  // the last key handed to the editor
     wchar_t m_wcAgain = 0; // Ctrl+C or Ctrl+D handed to the editor, until it acts on it
+    int m_nAgain = 0;      // how often it was given again
     EPending m_pending = EPending::None;
     int m_nAfterCursor = 0; // characters after the cursor before it moved to the end
     std::vector<std::string> m_vecListing;

@@ -166,7 +166,12 @@ void CLineEditor::Open(IClient& client, const char* pszPrompt, const std::vector
     // Tab are then bound in the keymaps it chose, vi's command mode too.
     g_el.pfnSource(m_pEditLine, nullptr);
     // Ctrl+C and Ctrl+Z reach the editor as keys while a line is edited.
+    // Between two lines (an evaluation and its output) keys wait for the
+    // next line as typed: the terminal's own line editing would take some
+    // (Ctrl+U, Ctrl+W, Ctrl+R, Ctrl+V, Backspace), echo them before the
+    // editor does, and on Ctrl+C echo ^C and drop the output.
     g_el.pfnSet(m_pEditLine, EL_SETTY, "-d", "-isig", nullptr);
+    g_el.pfnSet(m_pEditLine, EL_SETTY, "-x", "-icanon", "-isig", "-echo", nullptr);
     g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-interrupt", "Abandon the line", InterruptCallback);
     g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-suspend", "Stop the session", SuspendCallback);
     g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-complete", "Complete a name", CompleteCallback);

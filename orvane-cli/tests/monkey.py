@@ -238,6 +238,9 @@ class Monkey:
             self.send(b"\r")
             self.wait_for(rb"\r\n")
             self.wait_prompt()
+            # A redraw for a resize handled late looks like the prompt: the
+            # marker's echo shows the next line's editor has the keys.
+            self.sync()
         elif choice < 0.86:
             self.note("resize")
             self.resize(rng.randint(5, 60), rng.randint(10, 220))
@@ -252,6 +255,7 @@ class Monkey:
             self.send(b"\x03")
             self.wait_for(rb"\^C\r\n")
             self.wait_prompt()
+            self.sync()
         elif choice < 0.95:
             self.note("^Z fg")
             self.sync()
@@ -333,9 +337,10 @@ def run_seed(seed, actions=None, seconds=None, log=None, keys_that_stop=True):
         return (monkey.actions if monkey else 0), str(fault)
 
 
-def replay(path):
-    """Replays a trace on orvane-cli, then checks that Ctrl+C and 6*7 are
-    answered in time; returns the fault's text or None."""
+def replay(path, pace=0.03):
+    """Replays a trace on orvane-cli, pace seconds between two actions, then
+    checks that Ctrl+C and 6*7 are answered in time; returns the fault's
+    text or None."""
     home = tempfile.TemporaryDirectory()
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
     env.update(LC_ALL="C.UTF-8", TERM="xterm", HOME=home.name, ORVANE_HISTFILE="")
@@ -366,7 +371,7 @@ def replay(path):
                     os.kill(term.pid, signal.SIGCONT)
                 else:
                     continue  # a note
-                read_for(0.03)
+                read_for(pace)
         term.seen = b""
         answers_after_ctrl_c(term)
         for sign in (b"AddressSanitizer", b"runtime error:", b"LeakSanitizer"):
@@ -395,11 +400,12 @@ def main():
     parser.add_argument("--seconds", type=float, help="seconds in all, shared by the seeds")
     parser.add_argument("--log", help="file that receives every action")
     parser.add_argument("--replay", metavar="TRACE", help="replay a trace, then check the answer")
+    parser.add_argument("--pace", type=float, default=0.03, help="seconds between two actions of a trace")
     parser.add_argument("--without-ctrl-c-z", action="store_true",
                         help="leave out Ctrl+C and Ctrl+Z during the run (for builds where they end the session)")
     args = parser.parse_args()
     if args.replay:
-        fault = replay(args.replay)
+        fault = replay(args.replay, args.pace)
         print("fault: " + fault if fault else "no fault")
         return 1 if fault else 0
     seeds = parse_seeds(args.seeds)

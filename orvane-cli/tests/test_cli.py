@@ -516,6 +516,7 @@ class Interactive(unittest.TestCase):
             ("a paste typed into an incremental search", "", [b"2+3", b"\r", (b"\x12", b"bck:"), (paste, None)]),
             ("a completion listing", "", [(b"s\t", rb"sqrtn\(.*\r> s")]),
             ("vi command mode", "bind -v\n", [b"12*3", (ESC, b""), (b"0", b"")]),
+            ("vi's search", "bind -v\n", [b"12*3", (ESC, b""), (b"/", b"/"), b"12"]),
             # Escape and [ begin a key's sequence that Ctrl+C does not end;
             # Escape alone is a meta key in emacs mode.
             ("a half-read escape sequence", "", [b"12*3", (ESC + b"[", None)]),
