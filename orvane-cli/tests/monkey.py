@@ -223,12 +223,14 @@ class Monkey:
             self.send(KEYS[name] * rng.randint(1, 4))
             if name == "^R":
                 # A few characters searched for, now and then a paste (which
-                # once took minutes, searched again for every character),
-                # then Ctrl+G ends the search and puts the line back. Its own
-                # generator keeps the keys of the seeds that failed before.
+                # once took minutes, searched again for every character; its
+                # own generator keeps the keys of the seeds that failed
+                # before), then Ctrl+G twice: the first takes back what was
+                # typed after the last match, the second ends the search and
+                # puts the line back (or rings the bell, the search ended).
                 pasted = random_text(self.search_rng, self.search_rng.randint(200, 1500))
                 self.send(random_text(rng, rng.randint(0, 3)) +
-                          (pasted if self.search_rng.random() < 0.2 else b"") + b"\x07")
+                          (pasted if self.search_rng.random() < 0.2 else b"") + b"\x07\x07")
                 self.sync()
             else:
                 self.maybe_sync()
