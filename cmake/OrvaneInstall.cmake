@@ -191,18 +191,21 @@ set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "desktop calculator for mathematical exp
 Orvane evaluates an expression typed on one line and shows its value, a
 warning or the error with the caret on the faulty spot. Beside the input
 it shows the answers computed so far, the variables and the built-in
-functions; a double click copies a line into the expression.")
+functions; a double click copies a line into the expression. A plot window
+draws the expression as a curve of x, saved as PNG or SVG.")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME ${ORVANE_PKG_CLI})
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION math)
 # dpkg-shlibdeps adds the C++ run-time; libedit, which the program loads
-# only for a terminal session, is named here. No Qt.
-set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION}), libedit2")
+# only for a terminal session, and cairo, loaded only to write a plot file,
+# are named here. No Qt.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${ORVANE_PKG_RUNTIME} (= ${ORVANE_DEB_VERSION}), libedit2, libcairo2")
 set(CPACK_COMPONENT_CLI_DESCRIPTION "calculator for mathematical expressions in a terminal
 orvane-cli evaluates expressions with the engine of the Orvane
 calculator and prints exactly the result lines the calculator window
 shows: from its arguments, one per line from a pipe or a file, or
 interactively with line editing, recall and completion of names.
-Formats for scripts: the exact value, or JSON Lines.")
+Formats for scripts: the exact value, or JSON Lines. Plots of an
+expression in x, drawn in the terminal or written as SVG, PNG or PDF.")
 
 include(CPack)

@@ -20,7 +20,9 @@
 // what the Evaluate then reports. Lines of up to kOracleLength bytes are also evaluated by a
 // plain reference evaluator (ReferenceEngine.h), and both must agree on the
 // value or the error, on the input a successful evaluation ignored and on the
-// state left behind. Anything else aborts, and
+// state left behind. Each line is also compiled, and the compiled expression
+// evaluated with inputs changed between evaluations, each time as Evaluate of
+// the line on a copy of the engine. Anything else aborts, and
 // libFuzzer reports the input.
 #include "ReferenceEngine.h"
 
@@ -606,6 +608,109 @@ void CheckReading(const std::string& line, COrvaneParser& parser)
         Fail(line, "reading reads back to other variables:", strReading);
 }
 
+// ---- The compiled expression
+//
+// The line compiled on a copy of the engine must give, evaluation after
+// evaluation, what Evaluate of the line gives on a copy of that engine as it
+// is then: the same value or error, warning, ignored input and variables
+// after, without an answer recorded or the engine's own warning and ignored
+// input touched. Between the evaluations the inputs change: the variables'
+// values, the answers, the set of variables itself.
+
+struct SCompiledRun
+{
+    SOutcome outcome;
+    std::string strWarning;
+    long lIgnoredPos = 0;
+    long lIgnoredLength = 0;
+};
+
+void ChangeInputs(COrvaneParser& parser, int iRound)
+{
+    switch (iRound)
+    {
+    case 0: // new values, through the variables' references
+        for (const auto& [name, value] : std::map<std::string, double>(parser.GetVariables()))
+            if (name != "pi" && name != "e")
+                parser.Variable(name) = value * -0.5 + 1;
+        break;
+    case 1: // a variable that may be new, and one more answer
+        parser.Variable("x") = 0;
+        parser.Evaluate("7");
+        break;
+    default: // every variable erased
+        parser.ResetVariables();
+        break;
+    }
+}
+
+void CheckCompiled(const std::string& line, const COrvaneParser& original)
+{
+    COrvaneParser parser(original);
+    const SVisibleState beforeCompile(parser);
+    COrvaneExpression expression;
+    try
+    {
+        expression = parser.Compile(line);
+    }
+    catch (...)
+    {
+        Fail(line, "Compile threw");
+    }
+    if (!(SVisibleState(parser) == beforeCompile) || expression.GetExpression() != line)
+        Fail(line, "Compile changed the engine's state or lost the text");
+    for (int iRound = 0; iRound < 4; ++iRound)
+    {
+        COrvaneParser reference(parser);
+        SCompiledRun expected, actual;
+        expected.outcome = EvaluateLine(line, reference);
+        expected.strWarning = reference.HasWarning() ? reference.GetWarningMsg() : std::string();
+        reference.GetIgnoredInput(expected.lIgnoredPos, expected.lIgnoredLength);
+
+        SVisibleState before(parser);
+        try
+        {
+            actual.outcome.dValue = expression.Evaluate();
+        }
+        catch (COrvaneParserException& e)
+        {
+            actual.outcome.SetError(e);
+        }
+        catch (...)
+        {
+            Fail(line, "a compiled expression threw something else");
+        }
+        actual.strWarning = expression.HasWarning() ? expression.GetWarningMsg() : std::string();
+        expression.GetIgnoredInput(actual.lIgnoredPos, actual.lIgnoredLength);
+        const std::string strRound = " (evaluation " + std::to_string(iRound + 1) + ")";
+        if (!(actual.outcome == expected.outcome))
+            Fail(line, "compiled expression and Evaluate differ:",
+                 actual.outcome.Describe() + ", Evaluate " + expected.outcome.Describe() + strRound);
+        if (!expected.outcome.bError &&
+            (actual.strWarning != expected.strWarning || actual.lIgnoredPos != expected.lIgnoredPos ||
+             actual.lIgnoredLength != expected.lIgnoredLength))
+            Fail(line, "compiled expression and Evaluate differ in the warning or the ignored input", strRound);
+        // What Evaluate changes in the variables, the expression changes too;
+        // the rest of what a caller sees stays.
+        before.mapVariables = reference.GetVariables();
+        if (!(SVisibleState(parser) == before))
+            Fail(line, "compiled expression and Evaluate leave different states", strRound);
+        if (iRound < 3)
+            ChangeInputs(parser, iRound);
+    }
+    COrvaneExpression moved(std::move(expression));
+    try
+    {
+        expression.Evaluate();
+        Fail(line, "a moved-from expression evaluated");
+    }
+    catch (COrvaneParserException& e)
+    {
+        if (e.GetExceptionNumber() != COrvaneParserException::ERR_UNKNOWN)
+            Fail(line, "a moved-from expression raised another error");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -670,6 +775,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         {
             const SPreview preview = PreviewLine(line, *parser);
             CheckReading(line, *parser);
+            CheckCompiled(line, *parser);
             const SOutcome outcome = EvaluateLine(line, *parser);
             ComparePreviewWithEvaluate(line, preview, outcome, *parser);
             CompareWithReference(line, outcome, *parser, *reference);

@@ -209,6 +209,10 @@ private:
         case '^':
         case 0xB0:
             return m_iTok = static_cast<signed char>(c);
+        case 0xD7: // the code page's multiplication sign
+            return m_iTok = '*';
+        case 0xF7: // and its division sign
+            return m_iTok = '/';
         case ';':
         case '\0':
             return m_iTok = kEnd;
@@ -237,8 +241,11 @@ private:
                     }
                 }
             }
+            std::string strNumber = m_str.substr(lStart, m_lIndex - lStart);
+            if (!m_bEnd)
+                LongerNumber(strNumber);
             static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-            m_dNumber = strtod_l(m_str.substr(lStart, m_lIndex - lStart).c_str(), nullptr, cLocale);
+            m_dNumber = strtod_l(strNumber.c_str(), nullptr, cLocale);
             return m_iTok = kNumber;
         }
         if (IsAlpha(c) || c == '_')
@@ -263,6 +270,54 @@ private:
         }
         m_iTok = kEnd;
         Fail(1001, std::string("Unexpected character '") + static_cast<char>(c) + "'");
+    }
+
+    // The character at k, or NUL past the end.
+    char At(long k) const { return k < static_cast<long>(m_str.size()) ? m_str[k] : '\0'; }
+    bool IsDigitAt(long k) const { return IsDigit(static_cast<unsigned char>(At(k))); }
+
+    // After the digits and periods of a number, strNumber: if they are one
+    // to three digits, groups of one blank (space or 0xA0) and exactly three
+    // digits, and after them maybe a period and digits; then, after any
+    // number, 'e' or 'E', maybe a sign, and at least one digit. The blanks
+    // are not part of the text converted.
+    void LongerNumber(std::string& strNumber)
+    {
+        const bool bWholeDigits = strNumber.size() <= 3 && strNumber.find('.') == std::string::npos;
+        bool bGrouped = false;
+        while (bWholeDigits && (At(m_lIndex) == ' ' || At(m_lIndex) == '\xA0') && IsDigitAt(m_lIndex + 1) &&
+               IsDigitAt(m_lIndex + 2) && IsDigitAt(m_lIndex + 3) && !IsDigitAt(m_lIndex + 4))
+        {
+            strNumber += m_str.substr(m_lIndex + 1, 3);
+            m_lIndex += 4;
+            bGrouped = true;
+        }
+        if (bGrouped && At(m_lIndex) == '.')
+        {
+            strNumber += '.';
+            ++m_lIndex;
+            while (IsDigitAt(m_lIndex) || At(m_lIndex) == '.')
+            {
+                if (At(m_lIndex) == '.')
+                    Fail(1002);
+                strNumber += At(m_lIndex++);
+            }
+        }
+        if (At(m_lIndex) == 'e' || At(m_lIndex) == 'E')
+        {
+            long k = m_lIndex + 1;
+            if (At(k) == '+' || At(k) == '-')
+                ++k;
+            if (IsDigitAt(k))
+            {
+                while (IsDigitAt(k))
+                    ++k;
+                strNumber += m_str.substr(m_lIndex, k - m_lIndex);
+                m_lIndex = k;
+            }
+        }
+        if (m_lIndex == static_cast<long>(m_str.size()))
+            m_bEnd = true;
     }
 
     double Level1()

@@ -19,8 +19,10 @@ ensure_packages() {
 }
 
 # Packages every build needs (dpkg-dev for dpkg-buildflags).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libedit-dev rapidjson-dev
-    dpkg-dev)
+# qt6-svg-dev: the plot window saves SVG drawings; libcairo2-dev: orvane-cli's
+# plot files.
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core libedit-dev
+    rapidjson-dev libcairo2-dev dpkg-dev)
 # python3 runs orvane-cli's tests (bash-completion for its completion's);
 # bc is the yardstick of its benchmarks.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev locales binutils python3 bash-completion bc)

@@ -29,13 +29,13 @@ rm -rf build/test
 cmake --build build/test -j "$(jobs)"
 ctest --test-dir build/test --output-on-failure -j "$(jobs)"
 
-echo "== engine, shared texts and orvane-cli under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== engine, shared texts, the plot model and orvane-cli under AddressSanitizer and UndefinedBehaviorSanitizer"
 rm -rf build/asan
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
       -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_BENCH=OFF
 cmake --build build/asan -j "$(jobs)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L "engine|text|cli"
+    ctest --test-dir build/asan --output-on-failure -j "$(jobs)" -L "engine|text|plot|cli"
 
 for check in tools/checks.d/*.sh; do
     [ -e "$check" ] || continue

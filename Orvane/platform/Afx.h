@@ -88,8 +88,26 @@ constexpr UINT VK_LEFT = 0x25;
 constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
 constexpr UINT VK_F1 = 0x70; // VK_F1 + n is F(n+1), up to F12
+constexpr UINT VK_F2 = 0x71;
 // Letters and digits are their upper-case character codes ('A', '0').
+
+// Modifier and button flags of mouse messages (nFlags).
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+// One notch of a mouse wheel (zDelta of OnMouseWheel).
+constexpr short WHEEL_DELTA = 120;
+
+// OnSize types.
+constexpr UINT SIZE_RESTORED = 0;
+constexpr UINT SIZE_MINIMIZED = 1;
+constexpr UINT SIZE_MAXIMIZED = 2;
 
 class CWnd;
 struct MSG
@@ -100,6 +118,32 @@ struct MSG
     LPARAM lParam = 0;
 };
 short GetKeyState(int nVirtKey);
+
+// Colours: 0x00BBGGRR.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(int r, int g, int b)
+{
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(COLORREF cr)
+{
+    return static_cast<int>(cr & 0xFF);
+}
+constexpr int GetGValue(COLORREF cr)
+{
+    return static_cast<int>((cr >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF cr)
+{
+    return static_cast<int>((cr >> 16) & 0xFF);
+}
+// The colours of the user's palette, by their classic numbers.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_GRAYTEXT = 17;
+COLORREF GetSysColor(int nIndex);
 
 // System metrics.
 constexpr int SM_CXICON = 11;

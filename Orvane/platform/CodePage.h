@@ -2,9 +2,11 @@
 // (Windows-1252), by the table the terminal front end uses too (OrvaneText).
 //
 // Every character of a Unicode text becomes exactly one byte: a character
-// that the code page cannot hold becomes its default character '?', never a
-// look-alike. Byte k of the encoded text therefore stands for code point k of
-// the Unicode text, which is how byte positions map back to the text.
+// that the code page cannot hold becomes its default character '?' (but for
+// the minus sign and the narrow and thin spaces of pasted numbers, which
+// become '-' and the no-break space). Byte k of the encoded text therefore
+// stands for code point k of the Unicode text, which is how byte positions
+// map back to the text.
 #ifndef ORVANE_PLATFORM_CODEPAGE_H
 #define ORVANE_PLATFORM_CODEPAGE_H
 

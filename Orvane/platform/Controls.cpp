@@ -6,7 +6,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -20,10 +23,13 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
+#include <QSvgGenerator>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 
@@ -994,7 +1000,7 @@ bool CListBox::viewportEvent(QEvent* pEvent)
 
 CButton::CButton(QWidget* pParent, const SControlTemplate& tmpl)
     : QPushButton(pParent), CWnd(this, tmpl.nID), m_bCheckBox(tmpl.kind == ControlKind::AutoCheckBox),
-      m_bStaticEdge(tmpl.HasStyle("staticedge"))
+      m_bDefPushButton(tmpl.kind == ControlKind::DefPushButton), m_bStaticEdge(tmpl.HasStyle("staticedge"))
 {
     SetTabStop(this, tmpl);
     if (m_bCheckBox)
@@ -1129,6 +1135,18 @@ void CStatic::GetWindowText(CString& strText) const
     strText = m_strText;
 }
 
+void CStatic::SetWindowTextUtf8(const std::string& strText)
+{
+    const QString str = QString::fromStdString(strText);
+    m_strText = CodePage::FromUnicode(str);
+    setText(m_bNoPrefix ? str : WithoutPrefix(str));
+}
+
+std::string CStatic::GetWindowTextUtf8() const
+{
+    return text().toStdString();
+}
+
 HICON CStatic::SetIcon(HICON hIcon)
 {
     HICON hPrevious = m_hIcon;
@@ -1172,4 +1190,225 @@ void CStatic::paintEvent(QPaintEvent* pEvent)
         painter.fillRect(QRect(sizePicture.width(), y, width() - sizePicture.width(), 1),
                          m_imgBitmap.pixelColor(nEdge, nRow));
     }
+}
+
+// ---------------------------------------------------------------- CCustomControl
+
+namespace
+{
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT nFlags = 0;
+    if (buttons & Qt::LeftButton)
+        nFlags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        nFlags |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        nFlags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        nFlags |= MK_CONTROL;
+    return nFlags;
+}
+
+CPoint ToCPoint(const QPointF& pt)
+{
+    return CPoint{static_cast<int>(std::floor(pt.x())), static_cast<int>(std::floor(pt.y()))};
+}
+
+// The virtual key of a key a custom control is given; 0 for the others,
+// which reach it as characters.
+UINT CustomControlKey(int nKey)
+{
+    switch (nKey)
+    {
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+CCustomControl::CCustomControl(QWidget* pParent, const SControlTemplate& tmpl)
+    : QWidget(pParent), CWnd(this, tmpl.nID)
+{
+    SetTabStop(this, tmpl);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    ApplyCommonStyles(this, tmpl);
+}
+
+void CCustomControl::SetHandler(ICustomControlHandler* pHandler)
+{
+    m_pHandler = pHandler;
+    update();
+}
+
+void CCustomControl::Draw(QPainter& painter, bool bVector) const
+{
+    painter.setFont(font());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    CDC dc(&painter, bVector);
+    const CRect rc{0, 0, width(), height()};
+    if (m_pHandler)
+        m_pHandler->OnDraw(dc, rc);
+    else
+        dc.FillSolidRect(rc, GetSysColor(COLOR_WINDOW));
+}
+
+QImage CCustomControl::RenderImage() const
+{
+    const qreal dRatio = devicePixelRatioF();
+    QImage image(size() * dRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Draw(painter, false);
+    painter.end();
+    return image;
+}
+
+BOOL CCustomControl::SaveImage(const std::string& strPath) const
+{
+    const QString strFile = QString::fromStdString(strPath);
+    if (!strFile.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return RenderImage().save(strFile, "PNG") ? TRUE : FALSE;
+    // Into memory first: the generator reports no error of its device.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size());
+        generator.setViewBox(QRect(QPoint(0, 0), size()));
+        generator.setTitle(accessibleName());
+        generator.setDescription(accessibleDescription());
+        QPainter painter(&generator);
+        Draw(painter, true);
+    }
+    QFile file(strFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return FALSE;
+    return file.write(buffer.data()) == buffer.data().size() && file.flush() ? TRUE : FALSE;
+}
+
+BOOL CCustomControl::CopyImage() const
+{
+    QGuiApplication::clipboard()->setImage(RenderImage());
+    return TRUE;
+}
+
+void CCustomControl::paintEvent(QPaintEvent* /*pEvent*/)
+{
+    QPainter painter(this);
+    Draw(painter, false);
+    if (hasFocus())
+    {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void CCustomControl::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(pEvent);
+    setFocus(Qt::MouseFocusReason);
+    if (m_pHandler)
+        m_pHandler->OnLButtonDown(MouseFlags(pEvent->buttons(), pEvent->modifiers()),
+                                  ToCPoint(pEvent->position()));
+}
+
+void CCustomControl::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(pEvent);
+    if (m_pHandler)
+        m_pHandler->OnLButtonUp(MouseFlags(pEvent->buttons(), pEvent->modifiers()),
+                                ToCPoint(pEvent->position()));
+}
+
+void CCustomControl::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(pEvent);
+    if (m_pHandler)
+        m_pHandler->OnLButtonDblClk(MouseFlags(pEvent->buttons(), pEvent->modifiers()),
+                                    ToCPoint(pEvent->position()));
+}
+
+void CCustomControl::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    if (m_pHandler)
+        m_pHandler->OnMouseMove(MouseFlags(pEvent->buttons(), pEvent->modifiers()),
+                                ToCPoint(pEvent->position()));
+}
+
+void CCustomControl::leaveEvent(QEvent* pEvent)
+{
+    if (m_pHandler)
+        m_pHandler->OnMouseLeave();
+    QWidget::leaveEvent(pEvent);
+}
+
+void CCustomControl::wheelEvent(QWheelEvent* pEvent)
+{
+    // A wheel that scrolls sideways (or Shift held on some platforms) gives
+    // its turn in x.
+    const QPoint delta = pEvent->angleDelta();
+    const int nDelta = delta.y() != 0 ? delta.y() : delta.x();
+    if (m_pHandler && nDelta != 0 &&
+        m_pHandler->OnMouseWheel(MouseFlags(pEvent->buttons(), pEvent->modifiers()),
+                                 static_cast<short>(nDelta), ToCPoint(pEvent->position())))
+    {
+        pEvent->accept();
+        return;
+    }
+    QWidget::wheelEvent(pEvent);
+}
+
+void CCustomControl::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (m_pHandler)
+    {
+        const UINT nFlags = MouseFlags(Qt::NoButton, pEvent->modifiers());
+        const UINT nKey = CustomControlKey(pEvent->key());
+        if (nKey != 0 && m_pHandler->OnKeyDown(nKey, nFlags))
+            return;
+        const QString strText = pEvent->text();
+        const bool bCommand = pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (nKey == 0 && !bCommand && strText.size() == 1 && strText.at(0).isPrint() &&
+            m_pHandler->OnChar(strText.at(0).unicode()))
+            return;
+    }
+    QWidget::keyPressEvent(pEvent);
+}
+
+void CCustomControl::focusInEvent(QFocusEvent* pEvent)
+{
+    update();
+    QWidget::focusInEvent(pEvent);
+}
+
+void CCustomControl::focusOutEvent(QFocusEvent* pEvent)
+{
+    update();
+    QWidget::focusOutEvent(pEvent);
 }

@@ -40,8 +40,8 @@ public:
     int GetWindowTextLength() const override;
     // The same in UTF-8, for texts that may hold characters the code page
     // lacks (a result line quoting what the user typed).
-    void SetWindowTextUtf8(const std::string& strText);
-    std::string GetWindowTextUtf8() const;
+    void SetWindowTextUtf8(const std::string& strText) override;
+    std::string GetWindowTextUtf8() const override;
 
     // Selects nStart to nEnd; nStart 0 and nEnd -1 select everything, nStart
     // -1 removes the selection; equal values place the caret. The caret goes
@@ -182,6 +182,8 @@ public:
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const { return m_hIcon; }
     BOOL IsCheckBox() const { return m_bCheckBox; }
+    // Whether the template makes it the dialog's default button.
+    BOOL IsDefPushButton() const { return m_bDefPushButton; }
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -190,6 +192,7 @@ protected:
 private:
     HICON m_hIcon = nullptr;
     bool m_bCheckBox;
+    bool m_bDefPushButton;
     bool m_bStaticEdge; // a flat button draws it also while not pressed
 };
 
@@ -205,6 +208,8 @@ public:
 
     void SetWindowText(const char* pszText) override;
     void GetWindowText(CString& strText) const override;
+    void SetWindowTextUtf8(const std::string& strText) override;
+    std::string GetWindowTextUtf8() const override;
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const { return m_hIcon; }
     void SetBitmap(const QPixmap& bitmap);
@@ -217,6 +222,65 @@ private:
     CString m_strText;
     HICON m_hIcon = nullptr;
     bool m_bNoPrefix;
+};
+
+// What a custom control's dialog does for it: draw it, and take its mouse and
+// keys. Points are pixels from the control's top left; nFlags holds MK_*.
+class ICustomControlHandler
+{
+public:
+    virtual ~ICustomControlHandler() = default;
+    // Draws the whole control, rc being its client rectangle; the same
+    // drawing makes its pictures (SaveImage, CopyImage).
+    virtual void OnDraw(CDC& dc, const CRect& rc) = 0;
+    virtual void OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/) {}
+    virtual void OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/) {}
+    virtual void OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) {}
+    virtual void OnMouseMove(UINT /*nFlags*/, CPoint /*point*/) {}
+    virtual void OnMouseLeave() {}
+    // zDelta: WHEEL_DELTA per notch, positive away from the user.
+    virtual BOOL OnMouseWheel(UINT /*nFlags*/, short /*zDelta*/, CPoint /*point*/) { return FALSE; }
+    // A key pressed while the control has the focus (virtual key, MK_SHIFT
+    // and MK_CONTROL in nFlags); FALSE passes it to OnChar.
+    virtual BOOL OnKeyDown(UINT /*nChar*/, UINT /*nFlags*/) { return FALSE; }
+    // The character a key typed, when OnKeyDown did not take the key.
+    virtual BOOL OnChar(UINT /*nChar*/) { return FALSE; }
+};
+
+// A control that its dialog draws (template kind "custom"): the handler
+// draws it on the screen, into a picture or into a vector drawing. It takes
+// the focus when clicked (and by Tab with "tabstop") and draws a focus frame.
+class CCustomControl : public QWidget, public CWnd
+{
+public:
+    CCustomControl(QWidget* pParent, const SControlTemplate& tmpl);
+
+    void SetHandler(ICustomControlHandler* pHandler);
+    // Saves the drawing at the control's size to the file (UTF-8 path): an
+    // SVG drawing when the name ends in ".svg", with the control's
+    // accessible name as its title and its description, else a PNG picture
+    // at the screen's pixel density. FALSE when the file cannot be written.
+    BOOL SaveImage(const std::string& strPath) const;
+    // Puts the picture of the drawing on the clipboard.
+    BOOL CopyImage() const;
+    // The picture of the drawing at the screen's pixel density.
+    QImage RenderImage() const;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void leaveEvent(QEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+
+private:
+    void Draw(QPainter& painter, bool bVector) const;
+    ICustomControlHandler* m_pHandler = nullptr;
 };
 
 #endif // ORVANE_PLATFORM_CONTROLS_H

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
 
 #include <algorithm>
@@ -119,7 +120,17 @@ void CDialog::CreateFromTemplate()
     setFont(dialogFont);
     m_pUnits = std::make_unique<CDialogUnits>(dialogFont);
     const CDialogUnits& du = *m_pUnits;
-    setFixedSize(du.ToPixelsX(tmpl.cx), du.ToPixelsY(tmpl.cy));
+    // A "thickframe" dialog can be sized, down to its template's size.
+    const bool bSizable = tmpl.HasStyle("thickframe");
+    if (bSizable)
+    {
+        setMinimumSize(du.ToPixelsX(tmpl.cx), du.ToPixelsY(tmpl.cy));
+        resize(minimumSize());
+    }
+    else
+    {
+        setFixedSize(du.ToPixelsX(tmpl.cx), du.ToPixelsY(tmpl.cy));
+    }
     setObjectName(tmpl.strName);
 
     if (tmpl.HasStyle("child"))
@@ -128,10 +139,12 @@ void CDialog::CreateFromTemplate()
     }
     else
     {
-        // A window of its own in the taskbar, or a dialog over its owner; never
-        // a maximize box, since the frame has a fixed size.
+        // A window of its own in the taskbar, or a dialog over its owner; a
+        // maximize box only on a frame that can be sized.
         Qt::WindowFlags flags = tmpl.HasStyle("appwindow") ? Qt::Window : Qt::Dialog;
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (bSizable && tmpl.HasStyle("maximizebox"))
+            flags |= Qt::WindowMaximizeButtonHint;
         if (tmpl.HasStyle("sysmenu"))
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (tmpl.HasStyle("minimizebox"))
@@ -156,6 +169,9 @@ void CDialog::CreateFromTemplate()
         case ControlKind::DefPushButton:
         case ControlKind::AutoCheckBox:
             pWidget = new CButton(this, ctl);
+            break;
+        case ControlKind::Custom:
+            pWidget = new CCustomControl(this, ctl);
             break;
         default:
             pWidget = new CStatic(this, ctl);
@@ -312,6 +328,15 @@ HCURSOR CDialog::OnQueryDragIcon()
 
 void CDialog::OnRButtonUp(UINT /*nFlags*/, CPoint /*point*/) {}
 
+void CDialog::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {}
+
+void CDialog::resizeEvent(QResizeEvent* pEvent)
+{
+    QDialog::resizeEvent(pEvent);
+    if (m_bInitialised)
+        OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, width(), height());
+}
+
 CMenu* CDialog::GetSystemMenu(BOOL bRevert)
 {
     const bool bHasMenu = !m_pTemplate || m_pTemplate->HasStyle("sysmenu");
@@ -348,7 +373,13 @@ void CDialog::ShowWindowMenu(const QPoint& ptGlobal)
             pPopup->addSeparator();
             continue;
         }
-        QAction* pAction = pPopup->addAction(item.strText.ToUnicode());
+        // "Text\tKey": the key is shown beside the text, as the toolkit shows
+        // an action's shortcut.
+        const QString strItem = item.strText.ToUnicode();
+        const qsizetype nTab = strItem.indexOf(QLatin1Char('\t'));
+        QAction* pAction = pPopup->addAction(nTab < 0 ? strItem : strItem.left(nTab));
+        if (nTab >= 0)
+            pAction->setShortcut(QKeySequence(strItem.mid(nTab + 1)));
         const UINT nID = item.nID;
         connect(pAction, &QAction::triggered, this, [this, nID] { SendMessage(WM_SYSCOMMAND, nID, 0); });
     }
@@ -376,6 +407,25 @@ void CDialog::EnableContextWindowMenu(BOOL bEnable)
         m_pMenuShortcut->setEnabled(m_bContextMenu);
 }
 
+void CDialog::setVisible(bool bVisible)
+{
+    QDialog::setVisible(bVisible);
+    if (!bVisible)
+        return;
+    // The toolkit makes the first push button the default when a dialog
+    // shows without one; here only a "defpushbutton" is (or the focused
+    // button), and Enter elsewhere goes to OnOK.
+    // (CButton has no meta-object of its own: findChildren<CButton*> would
+    // take every QPushButton.)
+    for (QPushButton* pPushButton : findChildren<QPushButton*>())
+    {
+        const CButton* pButton = dynamic_cast<CButton*>(pPushButton);
+        if (pButton && pPushButton->window() == this && pPushButton->isDefault() &&
+            !pButton->IsDefPushButton() && !pPushButton->hasFocus())
+            pPushButton->setDefault(false);
+    }
+}
+
 void CDialog::accept()
 {
     OnOK();
@@ -393,9 +443,10 @@ void CDialog::keyPressEvent(QKeyEvent* pEvent)
     if (bPlain && (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter))
     {
         // The focused or default push button takes Enter; without one, OK.
+        // Buttons of another window that this one owns are not its own.
         for (QPushButton* pButton : findChildren<QPushButton*>())
         {
-            if (pButton->isDefault() && pButton->isVisible())
+            if (pButton->window() == this && pButton->isDefault() && pButton->isVisible())
             {
                 if (pButton->isEnabled())
                     pButton->click();

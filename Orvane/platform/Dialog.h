@@ -80,6 +80,9 @@ protected:
     // The picture dragged for the minimized window; the base has none.
     virtual HCURSOR OnQueryDragIcon();
     virtual void OnRButtonUp(UINT nFlags, CPoint point);
+    // The window's new client size (pixels), after OnInitDialog; a dialog
+    // with the style "thickframe" lays its controls out again here.
+    virtual void OnSize(UINT nType, int cx, int cy);
 
     // Builds the window and the controls of the template, sized from the
     // template's font. Used by dialogs and property pages alike.
@@ -90,9 +93,11 @@ protected:
     // Qt side
     void accept() override;
     void reject() override;
+    void setVisible(bool bVisible) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     bool event(QEvent* pEvent) override;

@@ -1,11 +1,11 @@
 #include "Resources.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +34,7 @@ ControlKind KindFromName(const QString& strKind)
         {"bitmap", ControlKind::Bitmap},
         {"blackframe", ControlKind::BlackFrame},
         {"etchedhorz", ControlKind::EtchedHorz},
+        {"custom", ControlKind::Custom},
     };
     const auto it = s_mapKinds.find(strKind);
     if (it == s_mapKinds.end())
@@ -177,7 +178,8 @@ void ReleaseIcons()
 HICON Resources::LoadIcon(UINT nID)
 {
     auto& s_mapIcons = IconCache();
-    static const bool s_bReleased = [] {
+    static const bool s_bReleased = []
+    {
         qAddPostRoutine(ReleaseIcons);
         return true;
     }();

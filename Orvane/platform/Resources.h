@@ -29,7 +29,8 @@ enum class ControlKind
     Icon,          // static picture showing an icon
     Bitmap,        // static picture showing a bitmap at its own size
     BlackFrame,    // black frame rectangle (separator lines)
-    EtchedHorz     // etched horizontal line
+    EtchedHorz,    // etched horizontal line
+    Custom         // drawn by its dialog (CCustomControl)
 };
 
 struct SControlTemplate

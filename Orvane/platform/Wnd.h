@@ -65,8 +65,13 @@ public:
     virtual void GetWindowText(CString& strText) const;
     // Length of the text in characters of the code page.
     virtual int GetWindowTextLength() const;
+    // The text as shown (UTF-8), characters outside the code page included.
+    virtual void SetWindowTextUtf8(const std::string& strText);
+    virtual std::string GetWindowTextUtf8() const;
 
     BOOL ShowWindow(int nCmdShow);
+    // Brings a top-level window to the front and makes it the active one.
+    BOOL SetForegroundWindow();
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
@@ -99,6 +104,13 @@ public:
 
     // Name of the window for assistive technology.
     void SetAccessibleName(const QString& strName);
+    // What assistive technology reads about the window beyond its name (UTF-8).
+    void SetAccessibleDescription(const std::string& strText);
+    std::string GetAccessibleDescription() const;
+    // Moves and sizes a control within its dialog (pixels), or a window on
+    // the screen.
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void GetWindowRect(CRect* pRect) const;
     // Hands an accessibility event to Qt (which passes it to a listening
     // screen reader over AT-SPI) and to the observer, if one is set.
     static void RaiseAccessibleEvent(QAccessibleEvent* pEvent);
@@ -124,18 +136,79 @@ private:
     bool m_bInSysCommand = false;
 };
 
-// A drawing context.
+// A point in pixels with fractions: a curve drawn through such points stays
+// smooth on a screen with more than one device pixel to a pixel.
+struct CPointF
+{
+    double x = 0;
+    double y = 0;
+};
+
+// Pen styles.
+constexpr int PS_SOLID = 0;
+constexpr int PS_DOT = 2;
+constexpr int PS_NULL = 5;
+
+struct CPen
+{
+    int nPenStyle = PS_SOLID;
+    double dWidth = 1; // pixels
+    COLORREF crColor = 0;
+};
+
+// Text alignment of TextOut: one horizontal and one vertical flag.
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+constexpr UINT TA_VCENTER = 32; // the middle of the text's height at y
+
+// A drawing context: a window's paint, a picture in memory or a vector
+// drawing (SVG), drawn alike. Coordinates are pixels from the top left.
 class CDC
 {
 public:
-    explicit CDC(QPainter* pPainter) : m_pPainter(pPainter) {}
+    explicit CDC(QPainter* pPainter, bool bVector = false) : m_pPainter(pPainter), m_bVector(bVector) {}
     QPainter* GetPainter() const { return m_pPainter; }
+    // Whether the context keeps shapes and texts as such (an SVG drawing).
+    bool IsVector() const { return m_bVector; }
     // Draws the icon at its standard size (GetSystemMetrics SM_CXICON by SM_CYICON).
     BOOL DrawIcon(int x, int y, HICON hIcon);
     void FillSolidRect(const CRect& rect, unsigned int nRgb);
 
+    // Lines and outlines use the pen selected, shapes are filled with the
+    // brush colour (none until SetBrushColor).
+    void SelectObject(const CPen& pen);
+    void SetBrushColor(COLORREF crColor);
+    void SetNullBrush();
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    // One connected line through the points; a vector drawing keeps it as
+    // one path.
+    void Polyline(const CPointF* pPoints, int nCount);
+    void Ellipse(double left, double top, double right, double bottom);
+
+    // Texts are UTF-8, in the window's font, placed by the alignment flags.
+    void SetTextColor(COLORREF crColor);
+    UINT SetTextAlign(UINT nFlags);
+    void TextOut(double x, double y, const std::string& strText);
+    CSize GetTextExtent(const std::string& strText) const;
+
+    // Drawing outside the rectangle is clipped away until RestoreDC.
+    void IntersectClipRect(const CRect& rect);
+    int SaveDC();
+    BOOL RestoreDC(int nSavedDC);
+
 protected:
     QPainter* m_pPainter;
+    bool m_bVector;
+    double m_dCurrentX = 0;
+    double m_dCurrentY = 0;
+    COLORREF m_crText = 0;
+    UINT m_nTextAlign = TA_LEFT | TA_TOP;
+    int m_nSaved = 0;
 };
 
 // The paint context of a window; valid inside OnPaint only.

@@ -28,7 +28,8 @@ std::string ReadAs(const std::string& strReading)
 }
 } // namespace
 
-CCalculatorDlg::CCalculatorDlg(CWnd* pParent) : CDialog(CCalculatorDlg::IDD, pParent), m_strAppVersion("3.0")
+CCalculatorDlg::CCalculatorDlg(CWnd* pParent)
+    : CDialog(CCalculatorDlg::IDD, pParent), m_strAppVersion("3.0"), m_dlgPlot(this)
 {
     m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN);
 
@@ -63,9 +64,13 @@ BOOL CCalculatorDlg::OnInitDialog()
         strAboutMenu.Format(129, static_cast<const char*>(m_strAppVersion));
         CString strHelpMenu;
         strHelpMenu.LoadString(128);
+        CString strPlotMenu;
+        strPlotMenu.LoadString(139);
         if (!strAboutMenu.IsEmpty() && !strHelpMenu.IsEmpty())
         {
             pSysMenu->AppendMenu(MF_SEPARATOR);
+            if (!strPlotMenu.IsEmpty())
+                pSysMenu->AppendMenu(MF_STRING, IDM_PLOT, strPlotMenu);
             pSysMenu->AppendMenu(MF_STRING, IDM_HELPSHEET, strHelpMenu);
         }
         if (!strAboutMenu.IsEmpty())
@@ -155,6 +160,8 @@ void CCalculatorDlg::OnSysCommand(UINT nID, LPARAM lParam)
         OnAbout();
     else if ((nID & 0xFFF0) == IDM_HELPSHEET)
         OnOpenHelp();
+    else if ((nID & 0xFFF0) == IDM_PLOT)
+        OnPlot();
     else
         CDialog::OnSysCommand(nID, lParam);
 }
@@ -213,6 +220,7 @@ void CCalculatorDlg::OnCalculate()
     FillFunctionsList();
     m_strCalculatedLine = strLine;
     ShowPreview(outcome, strLine);
+    RefreshPlot(); // an assignment may have changed what the line plots
     m_pEditExpression->SetFocus();
 }
 
@@ -226,6 +234,21 @@ void CCalculatorDlg::OnOpenHelp()
 {
     CHelpSheetDlg dlgHelp(m_strAppVersion);
     dlgHelp.DoModal();
+}
+
+// F2 or the window menu's Plot: the plot window shows the line's expression
+// and is brought to the front; the focus goes to the plot.
+void CCalculatorDlg::OnPlot()
+{
+    if (!m_dlgPlot.IsCreated())
+        m_dlgPlot.Create(this);
+    m_dlgPlot.ShowPlot(m_pEditExpression->GetWindowTextUtf8(), m_Parser);
+}
+
+void CCalculatorDlg::RefreshPlot()
+{
+    if (m_dlgPlot.IsWindowVisible())
+        m_dlgPlot.SetExpression(m_pEditExpression->GetWindowTextUtf8(), m_Parser);
 }
 
 CString CCalculatorDlg::TrimTrailingZeros(const CString& strText)
@@ -396,6 +419,7 @@ void CCalculatorDlg::RefreshPreview()
     const std::string strLine = m_pEditExpression->GetWindowTextUtf8();
     const OrvaneText::SOutcome outcome = OrvaneText::PreviewLine(m_Parser, OrvaneText::DecodeUtf8(strLine));
     ShowPreview(outcome, strLine);
+    RefreshPlot();
 }
 
 // Beside the text of the line, "= " and its value as the result line would
@@ -436,6 +460,11 @@ BOOL CCalculatorDlg::PreTranslateMessage(MSG* pMsg)
     }
     if (bControl || bShift || bAlt)
         return CDialog::PreTranslateMessage(pMsg);
+    if (pMsg->wParam == VK_F2)
+    {
+        OnPlot();
+        return TRUE;
+    }
     if (pMsg->hwnd == m_pEditExpression && pMsg->wParam == VK_UP)
     {
         OnRecallOlderExpression();

@@ -5,6 +5,7 @@
 
 #include "Dialog.h"
 #include "PanelSources.h"
+#include "PlotDlg.h"
 #include "Resource.h"
 
 #include <OrvaneParser/OrvaneParser.h>
@@ -38,6 +39,7 @@ protected:
     void OnCalculate();
     void OnAbout();
     void OnOpenHelp();
+    void OnPlot();
     void OnEraseAnswers();
     void OnEraseVariables();
     void OnEraseFunctions();
@@ -92,6 +94,9 @@ private:
     void RefreshPreview();
     void ShowPreview(const OrvaneText::SOutcome& outcome, const std::string& strLine); // UTF-8
     void ShowRecalledText(const std::string& strText);                                 // UTF-8
+    // The plot window, while it is open, follows the line and the engine's
+    // state.
+    void RefreshPlot();
 
     // What the panels' lists show, read from m_Parser's containers.
     CAnswerValuesSource m_AnswerValues;
@@ -110,6 +115,10 @@ private:
     // The line the last Calculate took (UTF-8): the result line shows its
     // value, so the line shows no preview while it holds that text.
     std::string m_strCalculatedLine;
+
+    // The plot of the line's expression: a window of its own, created the
+    // first time it is opened and kept (with its view) when closed.
+    CPlotDlg m_dlgPlot;
 };
 
 #endif // ORVANE_CALCULATORDLG_H

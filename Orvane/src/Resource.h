@@ -7,6 +7,7 @@
 // Window-menu commands
 #define IDM_ABOUTBOX 0x0010
 #define IDM_HELPSHEET 0x0020
+#define IDM_PLOT 0x0030
 
 // Dialog templates
 #define IDD_CALCULATOR 100
@@ -14,6 +15,7 @@
 #define IDD_OPERATORS_PAGE 102
 #define IDD_FUNCTIONS_PAGE 103
 #define IDD_ERROR_CODES_PAGE 104
+#define IDD_PLOT 117
 
 // Bitmaps
 #define IDB_ABOUT_BANNER 105
@@ -47,6 +49,13 @@
 #define IDC_STATIC_VARIABLES 1017
 #define IDC_STATIC_FUNCTIONS 1018
 #define IDC_STATIC_PRODUCT 1019
+
+// Controls of the plot window
+#define IDC_PLOT_AREA 1130
+#define IDC_PLOT_POINT 1131
+#define IDC_PLOT_RESET 1132
+#define IDC_PLOT_COPY 1133
+#define IDC_PLOT_SAVE 1134
 
 // Controls of the About box
 #define IDC_ABOUT_PROGRAM_VERSION 1013

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@ public:
     explicit CCalculatorDlgProbe(CCalculatorDlg& dlg) : m_dlg(dlg) {}
     HCURSOR QueryDragIcon() { return m_dlg.OnQueryDragIcon(); }
     COrvaneParser& Parser() { return m_dlg.m_Parser; }
+    CPlotDlg& Plot() { return m_dlg.m_dlgPlot; }
 
 private:
     CCalculatorDlg& m_dlg;
@@ -174,6 +177,30 @@ protected:
         QTest::mouseDClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pList, nRow));
     }
     static void Click(CWnd* pWnd) { QTest::mouseClick(pWnd->GetSafeWidget(), Qt::LeftButton); }
+    // The pointer over a widget: resting at a point, a wheel's turn there
+    // (120 a notch, positive away from the user), a drag with the left
+    // button. Moves are sent as events: the offscreen platform's pointer
+    // does not reach a widget that tracks the mouse.
+    static void Hover(QWidget* pWidget, const QPoint& pt)
+    {
+        QMouseEvent move(QEvent::MouseMove, pt, pWidget->mapToGlobal(pt), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pWidget, &move);
+    }
+    static void Wheel(QWidget* pWidget, const QPoint& pt, int nDelta, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(pt, pWidget->mapToGlobal(pt), QPoint(), QPoint(0, nDelta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pWidget, &event);
+    }
+    static void Drag(QWidget* pWidget, const QPoint& ptFrom, const QPoint& ptTo)
+    {
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, ptFrom);
+        QMouseEvent move(QEvent::MouseMove, ptTo, pWidget->mapToGlobal(ptTo), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pWidget, &move);
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ptTo);
+    }
     // Selection of the expression line in the engine's positions.
     std::pair<int, int> Selection() const
     {

@@ -133,4 +133,33 @@ TEST_F(CopyExactly, CtrlCStillCopiesTheSelectedText)
     EXPECT_EQ(Clipboard(), "3");
     EXPECT_EQ(Expression()->text(), "1/3");
 }
+
+// The result line as it is, grouping blanks included: copied with Ctrl+C,
+// pasted into the expression line and calculated, it gives the same value
+// and the same line again.
+class CopyResultLine : public CopyExactly, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CopyResultLine, PastedAndCalculatedGivesTheSameValue)
+{
+    Calculate(GetParam());
+    const QString strShown = Result()->text();
+    ASSERT_TRUE(strShown.contains(' ')) << strShown.toStdString();
+    Result()->setFocus();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(Clipboard(), strShown);
+    Expression()->setFocus();
+    Expression()->SetSel(0, -1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Expression()->text(), strShown);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Lines(List(IDC_LIST_ANSWERS)).size(), 2);
+    EXPECT_EQ(Bits(Answer(0)), Bits(Answer(1)));
+    EXPECT_EQ(Result()->text(), strShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grouped, CopyResultLine,
+                         ::testing::Values("2^40", "1234567.5", "0-123456", "10^15+0.25", "x=2^53"));
 } // namespace

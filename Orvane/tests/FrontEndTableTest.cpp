@@ -42,8 +42,9 @@ TEST_F(CalculatorWindow, ShowsTheResultLinesOfTheFrontEndTable)
     ASSERT_FALSE(vecRows.empty()) << "cannot read " << ORVANE_FRONTEND_TABLE;
     for (const SRow& row : vecRows)
     {
-        const bool bStartsWithOperator =
-            !row.strExpression.isEmpty() && QStringLiteral("!%*+-/^=").contains(row.strExpression.front());
+        // The minus sign U+2212 is the engine's '-'.
+        const bool bStartsWithOperator = !row.strExpression.isEmpty() &&
+                                         QStringLiteral("!%*+-/^=\u2212").contains(row.strExpression.front());
         ASSERT_FALSE(bStartsWithOperator && row.strExpression.size() == 1)
             << "line " << row.nLine << ": a lone operator becomes a continuation of the last answer";
         Expression()->setFocus();

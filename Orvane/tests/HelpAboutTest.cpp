@@ -311,14 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](CCalculatorWindowTest&, CCalculatorDlg& dlg)
                   {
                       dlg.ShowWindowMenu(dlg.mapToGlobal(QPoint(5, 5)));
-                      dlg.GetOpenWindowMenu()->actions().at(3)->trigger();
+                      dlg.GetOpenWindowMenu()->actions().at(4)->trigger();
                   },
                   EOpens::HelpSheet},
         SOpenCase{"MenuAboutItem",
                   [](CCalculatorWindowTest&, CCalculatorDlg& dlg)
                   {
                       dlg.ShowWindowMenu(dlg.mapToGlobal(QPoint(5, 5)));
-                      dlg.GetOpenWindowMenu()->actions().at(4)->trigger();
+                      dlg.GetOpenWindowMenu()->actions().at(5)->trigger();
                   },
                   EOpens::AboutBox},
         // The low four bits of a system command do not count.
@@ -378,7 +378,7 @@ TEST_F(CCalculatorWindowTest, F1InTheAboutBoxOrTheCatalogOpensNothing)
 // and open nothing.
 TEST_F(CCalculatorWindowTest, OtherSystemCommandsOpenNothing)
 {
-    for (UINT nID : {0x0000u, 0x0030u, 0x0040u, 0x0110u, 0x0120u, SC_MOVE, SC_RESTORE})
+    for (UINT nID : {0x0000u, 0x0040u, 0x0050u, 0x0110u, 0x0120u, SC_MOVE, SC_RESTORE})
     {
         SCOPED_TRACE(nID);
         EXPECT_FALSE(RunAndInspect([&] { SendSysCommand(*m_pDlg, nID); }).bOpened);
@@ -387,27 +387,33 @@ TEST_F(CCalculatorWindowTest, OtherSystemCommandsOpenNothing)
     }
 }
 
-// The menu: the platform's commands, a separator, Help, About.
-TEST_F(CCalculatorWindowTest, WindowMenuHoldsPlatformCommandsThenHelpAndAbout)
+// The menu: the platform's commands, a separator, Plot with its key, Help,
+// About.
+TEST_F(CCalculatorWindowTest, WindowMenuHoldsPlatformCommandsThenPlotHelpAndAbout)
 {
     CMenu* pMenu = m_pDlg->GetSystemMenu(FALSE);
     ASSERT_NE(pMenu, nullptr);
-    ASSERT_EQ(pMenu->GetMenuItemCount(), 5);
-    const UINT arrIDs[5] = {SC_MINIMIZE, SC_CLOSE, 0, IDM_HELPSHEET, IDM_ABOUTBOX};
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(pMenu->GetMenuItemCount(), 6);
+    const UINT arrIDs[6] = {SC_MINIMIZE, SC_CLOSE, 0, IDM_PLOT, IDM_HELPSHEET, IDM_ABOUTBOX};
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pMenu->GetMenuItemID(i), arrIDs[i]) << i;
     EXPECT_TRUE(pMenu->Items()[2].nFlags & MF_SEPARATOR);
-    EXPECT_EQ(pMenu->Items()[3].strText.GetString(), "Open the Help dialog...");
-    EXPECT_EQ(pMenu->Items()[4].strText.GetString(), "About Orvane v3.0...");
+    EXPECT_EQ(pMenu->Items()[3].strText.GetString(), "Plot\tF2");
+    EXPECT_EQ(pMenu->Items()[4].strText.GetString(), "Open the Help dialog...");
+    EXPECT_EQ(pMenu->Items()[5].strText.GetString(), "About Orvane v3.0...");
 
     m_pDlg->ShowWindowMenu(m_pDlg->mapToGlobal(QPoint(5, 5)));
     QMenu* pOpen = m_pDlg->GetOpenWindowMenu();
     ASSERT_NE(pOpen, nullptr);
     const QList<QAction*> lstActions = pOpen->actions();
-    ASSERT_EQ(lstActions.size(), 5);
+    ASSERT_EQ(lstActions.size(), 6);
     EXPECT_TRUE(lstActions[2]->isSeparator());
-    EXPECT_EQ(Text(lstActions[3]->text()), "Open the Help dialog...");
-    EXPECT_EQ(Text(lstActions[4]->text()), "About Orvane v3.0...");
+    EXPECT_EQ(Text(lstActions[3]->text()), "Plot");
+    EXPECT_EQ(lstActions[3]->shortcut(), QKeySequence(Qt::Key_F2)); // shown beside it
+    EXPECT_EQ(Text(lstActions[1]->text()), "&Close");
+    EXPECT_EQ(lstActions[1]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(Text(lstActions[4]->text()), "Open the Help dialog...");
+    EXPECT_EQ(Text(lstActions[5]->text()), "About Orvane v3.0...");
     pOpen->close();
 }
 
@@ -442,7 +448,7 @@ TEST_F(CCalculatorWindowTest, RightClickOnBackgroundOrStaticTextOpensTheMenu)
         EXPECT_EQ(pMenu != nullptr, place.bOpensMenu);
         if (pMenu)
         {
-            EXPECT_EQ(pMenu->actions().size(), 5);
+            EXPECT_EQ(pMenu->actions().size(), 6);
             EXPECT_NE(MenuItem(pMenu, "About Orvane v3.0..."), nullptr);
             pMenu->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Preview: 0. Read as: 10 % (4 % 3)"},
         SReadCase{"2*x=3", "Read as: 2 * (x = 3)", "2 * (x = 3) = 6.", "Preview: 6. Read as: 2 * (x = 3)"},
         // A reading without a preview: a warning, ignored text.
-        SReadCase{"0^0", "Read as: 0 ^ 0", "", ""}, SReadCase{"1 000 000", "Read as: 1", "", ""},
+        SReadCase{"0^0", "Read as: 0 ^ 0", "", ""}, SReadCase{"12 34", "Read as: 12", "", ""},
+        // Pasted numbers and signs: numbers as typed, operators in ASCII.
+        SReadCase{"2 000 000\u00D72", "Read as: 2 000 000 * 2", "= 4 000 000.", "Preview: 4 000 000."},
+        SReadCase{"\u22121.5e3^2", "Read as: (-1.5e3) ^ 2", "(-1.5e3) ^ 2 = 2 250 000.",
+                  "Preview: 2 250 000. Read as: (-1.5e3) ^ 2"},
         // No reading after an error.
         SReadCase{"1/0", "", "", ""}, SReadCase{"2*(3", "", "", ""}),
     [](const ::testing::TestParamInfo<SReadCase>& info) { return "Line" + std::to_string(info.index); });

@@ -9,6 +9,7 @@
 // The same rules also produce the reading of an expression (how it was
 // grouped, as a text): they are templates over a mode (ParserDetail.h) that
 // either keeps values only or also writes the text.
+#include "Compiler.h"
 #include "ParserDetail.h"
 
 #include <OrvaneParser/OrvaneParser.h>
@@ -27,6 +28,29 @@ using orvane::detail::IsWhole;
 double COrvaneParser::Evaluate(const std::string& expression)
 {
     const double dValue = EvaluateText(expression, SEvaluation{});
+    RecordAnswer(dValue);
+    return dValue;
+}
+
+double COrvaneParser::Evaluate(const std::string& expression, std::string& strReading)
+{
+    const double dValue = ReadText(expression, strReading);
+    try
+    {
+        RecordAnswer(dValue);
+    }
+    catch (...)
+    {
+        strReading.clear();
+        throw;
+    }
+    return dValue;
+}
+
+// Puts the answer of the evaluation just made (of m_strExpression) at the
+// front of the history.
+void COrvaneParser::RecordAnswer(double dValue)
+{
     try
     {
         m_dqAnswersHistory.emplace_front();
@@ -45,7 +69,6 @@ double COrvaneParser::Evaluate(const std::string& expression)
         throw CUnknownException(0);
     }
     m_dqAnswersHistory.front().dValue = dValue;
-    return dValue;
 }
 
 // Everything Evaluate does but recording the answer: the value, or the
@@ -74,118 +97,17 @@ template <class Mode> double COrvaneParser::EvaluateText(const std::string& expr
     }
 }
 
-namespace
-{
-
-// Puts back, on every way out, what one evaluation without effects may
-// change and a caller can see.
-class CStatePreserver
-{
-public:
-    CStatePreserver(std::string& strExpression, std::string& strWarningMsg, bool& bWarning, long& lIgnoredPos,
-                    long& lIgnoredLength, std::map<std::string, double>* pVariables)
-        : m_strExpression(strExpression), m_strWarningMsg(strWarningMsg), m_bWarning(bWarning),
-          m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
-          m_bSavedWarning(bWarning), m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
-    {
-        // The copy comes first, so that its failure has moved nothing.
-        if (m_pVariables != nullptr)
-        {
-            try
-            {
-                m_mapSavedVariables = *m_pVariables;
-            }
-            catch (...)
-            {
-                throw CUnknownException(0);
-            }
-        }
-        // The texts are moved aside, not copied, so that the cost does not
-        // depend on what the last Evaluate took.
-        m_strSavedExpression.swap(m_strExpression);
-        m_strSavedWarningMsg.swap(m_strWarningMsg);
-    }
-    CStatePreserver(const CStatePreserver&) = delete;
-    CStatePreserver& operator=(const CStatePreserver&) = delete;
-    ~CStatePreserver()
-    {
-        m_strExpression.swap(m_strSavedExpression);
-        m_strWarningMsg.swap(m_strSavedWarningMsg);
-        m_bWarning = m_bSavedWarning;
-        m_lIgnoredPos = m_lSavedIgnoredPos;
-        m_lIgnoredLength = m_lSavedIgnoredLength;
-        if (m_pVariables != nullptr)
-            RestoreVariables();
-    }
-
-private:
-    // In place: the variables that were there keep their entries, so that a
-    // caller's iterators and references into the map stay valid. An
-    // evaluation only adds or changes variables, so the saved names are all
-    // there, in the same order.
-    void RestoreVariables() noexcept
-    {
-        auto itSaved = m_mapSavedVariables.cbegin();
-        for (auto it = m_pVariables->begin(); it != m_pVariables->end();)
-        {
-            if (itSaved != m_mapSavedVariables.cend() && itSaved->first == it->first)
-            {
-                it->second = itSaved->second;
-                ++it;
-                ++itSaved;
-            }
-            else
-                it = m_pVariables->erase(it); // assigned for the first time
-        }
-    }
-
-    std::string& m_strExpression;
-    std::string& m_strWarningMsg;
-    bool& m_bWarning;
-    long& m_lIgnoredPos;
-    long& m_lIgnoredLength;
-    std::map<std::string, double>* m_pVariables;
-    std::string m_strSavedExpression;
-    std::string m_strSavedWarningMsg;
-    bool m_bSavedWarning;
-    long m_lSavedIgnoredPos;
-    long m_lSavedIgnoredLength;
-    std::map<std::string, double> m_mapSavedVariables;
-};
-
-} // namespace
-
 double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std::string& strWarningMsg,
                                              long& lIgnoredPos, long& lIgnoredLength, std::string* pReading)
 {
     // Only an assignment changes a variable, and it needs an '='; the
     // variables are copied for such an expression only.
     const bool bMayAssign = expression.find('=') != std::string::npos;
-    const CStatePreserver preserver(m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos,
-                                    m_lIgnoredLength, bMayAssign ? &m_mapVariables : nullptr);
-    double dValue;
-    if (pReading == nullptr)
-        dValue = EvaluateText(expression, SEvaluation{});
-    else
-    {
-        // The caller's text is written in place, keeping its storage, unless
-        // it is the expression itself.
-        std::string strAside;
-        std::string& strReading = pReading == &expression ? strAside : *pReading;
-        strReading.clear();
-        SReading::SText text{strReading, {}};
-        try
-        {
-            dValue = EvaluateText(expression, SReading{&text});
-        }
-        catch (...)
-        {
-            pReading->clear(); // no reading for an error
-            throw;
-        }
-        if (&strReading != pReading)
-            pReading->swap(strReading);
-    }
+    const orvane::detail::CStatePreserver preserver(
+        m_strExpression, m_strWarningMsg, m_bWarning, m_lIgnoredPos, m_lIgnoredLength,
+        bMayAssign ? &m_mapVariables : nullptr, m_ullVariablesGeneration);
+    const double dValue =
+        pReading == nullptr ? EvaluateText(expression, SEvaluation{}) : ReadText(expression, *pReading);
     // Handed over without a copy that could fail: the preserver puts the
     // last Evaluate's warning back in its place.
     strWarningMsg.clear();
@@ -193,6 +115,30 @@ double COrvaneParser::EvaluateWithoutEffects(const std::string& expression, std:
         strWarningMsg.swap(m_strWarningMsg);
     lIgnoredPos = m_lIgnoredPos;
     lIgnoredLength = m_lIgnoredLength;
+    return dValue;
+}
+
+// EvaluateText that also writes the reading into strReading (empty on an error).
+double COrvaneParser::ReadText(const std::string& expression, std::string& strReading)
+{
+    // The caller's text is written in place, keeping its storage, unless it
+    // is the expression itself.
+    std::string strAside;
+    std::string& strOut = &strReading == &expression ? strAside : strReading;
+    strOut.clear();
+    SReading::SText text{strOut, {}};
+    double dValue;
+    try
+    {
+        dValue = EvaluateText(expression, SReading{&text});
+    }
+    catch (...)
+    {
+        strReading.clear(); // no reading for an error
+        throw;
+    }
+    if (&strOut != &strReading)
+        strReading.swap(strOut);
     return dValue;
 }
 
@@ -275,9 +221,9 @@ template <class Mode> [[gnu::flatten]] typename Mode::Operand COrvaneParser::Lev
     {
         const typename Mode::Operand y = Level_2(mode);
         if (op == TOKEN_PLUS)
-            x = mode.Infix(x, op, y, Mode::Value(x) + Mode::Value(y));
+            x = mode.Infix(*this, x, TOKEN_PLUS, y);
         else if (op == TOKEN_MINUS)
-            x = mode.Infix(x, op, y, Mode::Value(x) - Mode::Value(y));
+            x = mode.Infix(*this, x, TOKEN_MINUS, y);
         else
             x = y;
         if (m_CurrTok == TOKEN_PLUS || m_CurrTok == TOKEN_MINUS)
@@ -301,13 +247,9 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_2(Mode mode)
     {
         const typename Mode::Operand y = Level_3(mode);
         if (op == TOKEN_MULTIPLY)
-            x = mode.Infix(x, op, y, Mode::Value(x) * Mode::Value(y));
+            x = mode.Infix(*this, x, TOKEN_MULTIPLY, y);
         else if (op == TOKEN_DIVIDE)
-        {
-            if (Mode::Value(y) == 0)
-                throw CDivisionByZeroException(m_lIndex);
-            x = mode.Infix(x, op, y, Mode::Value(x) / Mode::Value(y));
-        }
+            x = mode.Infix(*this, x, TOKEN_DIVIDE, y);
         else
             x = y;
         if (m_CurrTok != TOKEN_MULTIPLY && m_CurrTok != TOKEN_DIVIDE)
@@ -320,7 +262,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_2(Mode mode)
 // power ::= remainder ('^' power)?
 template <class Mode> typename Mode::Operand COrvaneParser::Level_3(Mode mode)
 {
-    const std::size_t base = m_vecChain.size();
+    const std::size_t base = mode.StartChain(*this);
     typename Mode::Chain chain;
     typename Mode::Operand x;
     for (;;)
@@ -328,22 +270,10 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_3(Mode mode)
         x = Level_4(mode, chain);
         if (m_CurrTok != TOKEN_POWER)
             break;
-        m_vecChain.push_back({Mode::Value(x), TOKEN_POWER});
-        mode.Link(chain, x, TOKEN_POWER);
+        mode.Link(*this, chain, x, TOKEN_POWER);
     }
     // The links left by Level_4 belong to the same right-grouping chain.
-    double dValue = Mode::Value(x);
-    for (; m_vecChain.size() > base; m_vecChain.pop_back())
-    {
-        const SChainLink& left = m_vecChain.back();
-        if (left.op == TOKEN_POWER)
-            dValue = pow(left.dValue, dValue);
-        else if (dValue == 0)
-            throw CDivisionByZeroException(m_lIndex);
-        else
-            dValue = std::fmod(left.dValue, dValue);
-    }
-    return mode.EndChain(chain, x, dValue);
+    return mode.EndChain(*this, chain, base, x);
 }
 
 // remainder ::= postfix ('%' power)?   (the chain is folded by Level_3)
@@ -354,8 +284,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_4(Mode mode, t
         const typename Mode::Operand x = Level_5(mode);
         if (m_CurrTok != TOKEN_MODULO)
             return x;
-        m_vecChain.push_back({Mode::Value(x), TOKEN_MODULO});
-        mode.Link(chain, x, TOKEN_MODULO);
+        mode.Link(*this, chain, x, TOKEN_MODULO);
     }
 }
 
@@ -370,7 +299,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
         {
             Mode::Next(*this);
             bIgnoring = false;
-            x = mode.Postfix(x, TOKEN_DEGREE, Mode::Value(x) * m_dPi * orvane::detail::kOneOver180);
+            x = mode.Postfix(*this, x, TOKEN_DEGREE);
         }
         else if (m_CurrTok == TOKEN_NUMBER)
         {
@@ -389,7 +318,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Level_5(Mode mode)
         {
             Mode::Next(*this);
             bIgnoring = false;
-            x = mode.Postfix(x, TOKEN_FACTORIAL, ffactor(Mode::Value(x)));
+            x = mode.Postfix(*this, x, TOKEN_FACTORIAL);
         }
         else
             return x;
@@ -410,9 +339,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Primary(Mode mode)
             break;
         mode.Sign(signs, m_CurrTok);
     }
-    const typename Mode::Operand x = PrimaryOperand(mode);
-    const double dValue = Mode::Value(x);
-    return mode.Signed(signs, x, bNegate ? dValue * -1 : dValue);
+    return mode.Signed(signs, PrimaryOperand(mode), bNegate);
 }
 
 // operand ::= number | name-expression | '(' sum ')'
@@ -493,3 +420,4 @@ double COrvaneParser::ffactor(double x)
 // The names and calls call back into the sum rule.
 template COrvaneParser::SEvaluation::Operand COrvaneParser::Level_1(SEvaluation);
 template COrvaneParser::SReading::Operand COrvaneParser::Level_1(SReading);
+template COrvaneParser::SCompiling::Operand COrvaneParser::Level_1(SCompiling);

@@ -1,5 +1,6 @@
 // Names in an expression: variables, assignments and calls of the built-in
 // functions.
+#include "Compiler.h"
 #include "ParserDetail.h"
 
 #include <OrvaneParser/OrvaneParser.h>
@@ -83,15 +84,12 @@ int FindFunction(std::string_view name)
 
 using namespace orvane::detail;
 
-namespace
-{
-
 // The paths below that need a std::string for the name are out of line, so
 // that the flattened grammar's frame holds no string (288 bytes a level of
 // nesting instead of 480).
 
-[[gnu::noinline]] double VariableValue(const std::map<std::string, double>& mapVariables,
-                                       std::string_view name, long lPos)
+[[gnu::noinline]] double orvane::detail::VariableValue(const std::map<std::string, double>& mapVariables,
+                                                       std::string_view name, long lPos)
 {
     const auto it = mapVariables.find(std::string(name));
     if (it == mapVariables.end())
@@ -99,21 +97,25 @@ namespace
     return it->second;
 }
 
-[[gnu::noinline]] void SetVariable(std::map<std::string, double>& mapVariables, std::string_view name,
-                                   double dValue)
+[[gnu::noinline]] void orvane::detail::SetVariable(std::map<std::string, double>& mapVariables,
+                                                   std::string_view name, double dValue,
+                                                   unsigned long long& ullGeneration)
 {
-    mapVariables[std::string(name)] = dValue;
+    ullGeneration += mapVariables.insert_or_assign(std::string(name), dValue).second; // created
 }
 
-// A name that is not a function's, followed by '('.
 [[noreturn, gnu::cold, gnu::noinline]] void
-ThrowNotAFunction(const std::map<std::string, double>& mapVariables, std::string_view name, long lPos)
+orvane::detail::ThrowNotAFunction(const std::map<std::string, double>& mapVariables, std::string_view name,
+                                  long lPos)
 {
     const std::string strName(name);
     if (mapVariables.count(strName) != 0)
         throw CImplicitMultiplicationException(strName, lPos);
     throw CUnknownFunctionCalledException(strName, lPos);
 }
+
+namespace
+{
 
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowIllegalUse(int iFunction, long lPos)
 {
@@ -138,10 +140,10 @@ template <class Mode> typename Mode::Operand COrvaneParser::NameOperand(Mode mod
     const std::string_view name(m_strExpression.data() + m_lTokenStart, m_strName.size());
     Mode::Next(*this);
     if (m_CurrTok == TOKEN_LEFT_PARENTHESIS)
-        ThrowNotAFunction(m_mapVariables, name, m_lIndex);
+        mode.NotAFunction(*this, name);
     if (m_CurrTok == TOKEN_ASSIGN)
         return Assignment(mode, name);
-    return mode.Name(VariableValue(m_mapVariables, name, m_lIndex), name);
+    return mode.Variable(*this, name);
 }
 
 // assignment ::= name '=' sum
@@ -154,8 +156,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Assignment(Mode mode
     const std::size_t nStart = mode.StartAssignment(name);
     const typename Mode::Operand x = Level_1(mode);
     --m_lDepth;
-    SetVariable(m_mapVariables, name, Mode::Value(x));
-    return mode.Assigned(nStart, x, Mode::Value(x));
+    return mode.Assigned(*this, nStart, name, x);
 }
 
 // call ::= function-name '(' parameters ')'
@@ -166,7 +167,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mo
         ThrowIllegalUse(iFunction, m_lIndex);
     EnterNesting();
     const std::size_t nStart = mode.StartCall(kFunctions[iFunction].name);
-    double adParameters[4];
+    typename Mode::Parameter aParameters[4];
     const int iCount = kFunctions[iFunction].iParameters;
     for (int i = 0; i < iCount; ++i)
     {
@@ -176,15 +177,15 @@ template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mo
                 throw CTooFewParametersException(m_lIndex);
             mode.NextArgument();
         }
-        adParameters[i] = Mode::Value(Level_1(mode));
+        aParameters[i] = mode.Argument(Level_1(mode));
     }
     // The function runs before the end of the list is examined.
-    const double dValue = CallFunction(iFunction, adParameters);
+    const auto value = mode.Call(*this, iFunction, aParameters);
     if (m_CurrTok == TOKEN_RIGHT_PARENTHESIS)
     {
         Mode::Next(*this);
         --m_lDepth;
-        return mode.EndCall(nStart, dValue);
+        return mode.EndCall(nStart, value);
     }
     if (m_CurrTok == TOKEN_COMMA)
         throw CTooManyParametersException(m_lIndex);
@@ -251,3 +252,4 @@ template <class Mode> typename Mode::Operand COrvaneParser::FunctionCall(Mode mo
 // The grammar calls in here for every name.
 template COrvaneParser::SEvaluation::Operand COrvaneParser::NameOperand(SEvaluation);
 template COrvaneParser::SReading::Operand COrvaneParser::NameOperand(SReading);
+template COrvaneParser::SCompiling::Operand COrvaneParser::NameOperand(SCompiling);

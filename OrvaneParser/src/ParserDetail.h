@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,16 +53,110 @@ inline constexpr FunctionEntry kFunctions[kFunctionCount] = {
 // The FunctionId of a built-in function's name (case-sensitive), or -1.
 int FindFunction(std::string_view name);
 
+// The value of a variable; CUndefinedVariableException at lPos if there is none.
+double VariableValue(const std::map<std::string, double>& mapVariables, std::string_view name, long lPos);
+// Sets a variable, creating it if needed; a creation counts in ullGeneration.
+void SetVariable(std::map<std::string, double>& mapVariables, std::string_view name, double dValue,
+                 unsigned long long& ullGeneration);
+// A name that is not a function's, followed by '(': CImplicitMultiplicationException
+// for a variable's, else CUnknownFunctionCalledException, at lPos.
+[[noreturn]] void ThrowNotAFunction(const std::map<std::string, double>& mapVariables, std::string_view name,
+                                    long lPos);
+
+// Puts back, on every way out, what one evaluation without effects may
+// change and a caller can see.
+class CStatePreserver
+{
+public:
+    CStatePreserver(std::string& strExpression, std::string& strWarningMsg, bool& bWarning, long& lIgnoredPos,
+                    long& lIgnoredLength, std::map<std::string, double>* pVariables,
+                    unsigned long long& ullVariablesGeneration)
+        : m_strExpression(strExpression), m_strWarningMsg(strWarningMsg), m_bWarning(bWarning),
+          m_lIgnoredPos(lIgnoredPos), m_lIgnoredLength(lIgnoredLength), m_pVariables(pVariables),
+          m_ullVariablesGeneration(ullVariablesGeneration), m_bSavedWarning(bWarning),
+          m_lSavedIgnoredPos(lIgnoredPos), m_lSavedIgnoredLength(lIgnoredLength)
+    {
+        // The copy comes first, so that its failure has moved nothing.
+        if (m_pVariables != nullptr)
+        {
+            try
+            {
+                m_mapSavedVariables = *m_pVariables;
+            }
+            catch (...)
+            {
+                throw CUnknownException(0);
+            }
+        }
+        // The texts are moved aside, not copied, so that the cost does not
+        // depend on what the last Evaluate took.
+        m_strSavedExpression.swap(m_strExpression);
+        m_strSavedWarningMsg.swap(m_strWarningMsg);
+    }
+    CStatePreserver(const CStatePreserver&) = delete;
+    CStatePreserver& operator=(const CStatePreserver&) = delete;
+    ~CStatePreserver()
+    {
+        m_strExpression.swap(m_strSavedExpression);
+        m_strWarningMsg.swap(m_strSavedWarningMsg);
+        m_bWarning = m_bSavedWarning;
+        m_lIgnoredPos = m_lSavedIgnoredPos;
+        m_lIgnoredLength = m_lSavedIgnoredLength;
+        if (m_pVariables != nullptr)
+            RestoreVariables();
+    }
+
+private:
+    // In place: the variables that were there keep their entries, so that a
+    // caller's iterators and references into the map stay valid. An
+    // evaluation only adds or changes variables, so the saved names are all
+    // there, in the same order.
+    void RestoreVariables() noexcept
+    {
+        auto itSaved = m_mapSavedVariables.cbegin();
+        for (auto it = m_pVariables->begin(); it != m_pVariables->end();)
+        {
+            if (itSaved != m_mapSavedVariables.cend() && itSaved->first == it->first)
+            {
+                it->second = itSaved->second;
+                ++it;
+                ++itSaved;
+            }
+            else
+            {
+                it = m_pVariables->erase(it); // assigned for the first time
+                ++m_ullVariablesGeneration;
+            }
+        }
+    }
+
+    std::string& m_strExpression;
+    std::string& m_strWarningMsg;
+    bool& m_bWarning;
+    long& m_lIgnoredPos;
+    long& m_lIgnoredLength;
+    std::map<std::string, double>* m_pVariables;
+    unsigned long long& m_ullVariablesGeneration;
+    std::string m_strSavedExpression;
+    std::string m_strSavedWarningMsg;
+    bool m_bSavedWarning;
+    long m_lSavedIgnoredPos;
+    long m_lSavedIgnoredLength;
+    std::map<std::string, double> m_mapSavedVariables;
+};
+
 } // namespace orvane::detail
 
 // The grammar's rules are written once, over a mode that says what an operand
-// is and what combining two of them leaves. They compute every value
-// themselves and hand it to the mode, so both modes evaluate alike.
+// is and what combining two of them leaves. The value modes below compute
+// every value by the operations of SEvaluation, so they evaluate alike; the
+// compiling mode (Compiler.h) emits those operations for later instead.
 
 // Evaluation: an operand is its value. Everything here compiles away.
 struct COrvaneParser::SEvaluation
 {
     using Operand = double;
+    using Parameter = double;
     struct Chain
     {
     };
@@ -69,21 +164,91 @@ struct COrvaneParser::SEvaluation
     {
     };
 
+    // The operations themselves, raising at the parser's read position.
+    static double Combine(COrvaneParser& parser, double x, TokenValue op, double y)
+    {
+        switch (op)
+        {
+        case TOKEN_PLUS:
+            return x + y;
+        case TOKEN_MINUS:
+            return x - y;
+        case TOKEN_MULTIPLY:
+            return x * y;
+        case TOKEN_DIVIDE:
+            if (y == 0)
+                throw CDivisionByZeroException(parser.m_lIndex);
+            return x / y;
+        case TOKEN_POWER:
+            return parser.pow(x, y);
+        default: // TOKEN_MODULO
+            if (y == 0)
+                throw CDivisionByZeroException(parser.m_lIndex);
+            return std::fmod(x, y);
+        }
+    }
+    static double ApplyPostfix(COrvaneParser& parser, double x, TokenValue op)
+    {
+        if (op == TOKEN_DEGREE)
+            return x * parser.m_dPi * orvane::detail::kOneOver180;
+        return parser.ffactor(x);
+    }
+    static double Negate(double x) { return x * -1; }
+    // Folds the links of a chain of ^ and % above base from its right end.
+    static double FoldChain(COrvaneParser& parser, std::size_t base, double dValue)
+    {
+        for (; parser.m_vecChain.size() > base; parser.m_vecChain.pop_back())
+        {
+            const SChainLink& left = parser.m_vecChain.back();
+            dValue = Combine(parser, left.dValue, left.op, dValue);
+        }
+        return dValue;
+    }
+
     static double Value(double x) { return x; }
     static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
     double Number(double dValue, std::string_view) const { return dValue; }
-    double Name(double dValue, std::string_view) const { return dValue; }
+    double Variable(COrvaneParser& parser, std::string_view name) const
+    {
+        return orvane::detail::VariableValue(parser.m_mapVariables, name, parser.m_lIndex);
+    }
+    [[noreturn]] void NotAFunction(COrvaneParser& parser, std::string_view name) const
+    {
+        orvane::detail::ThrowNotAFunction(parser.m_mapVariables, name, parser.m_lIndex);
+    }
     void LeftOperand(double, TokenValue) const {}
-    double Infix(double, TokenValue, double, double dValue) const { return dValue; }
-    void Link(Chain&, double, TokenValue) const {}
-    double EndChain(const Chain&, double, double dValue) const { return dValue; }
-    double Postfix(double, TokenValue, double dValue) const { return dValue; }
+    double Infix(COrvaneParser& parser, double x, TokenValue op, double y) const
+    {
+        return Combine(parser, x, op, y);
+    }
+    std::size_t StartChain(COrvaneParser& parser) const { return parser.m_vecChain.size(); }
+    void Link(COrvaneParser& parser, Chain&, double x, TokenValue op) const
+    {
+        parser.m_vecChain.push_back({x, op});
+    }
+    double EndChain(COrvaneParser& parser, const Chain&, std::size_t base, double x) const
+    {
+        return FoldChain(parser, base, x);
+    }
+    double Postfix(COrvaneParser& parser, double x, TokenValue op) const
+    {
+        return ApplyPostfix(parser, x, op);
+    }
     void Sign(Signs&, TokenValue) const {}
-    double Signed(const Signs&, double, double dValue) const { return dValue; }
+    double Signed(const Signs&, double x, bool bNegate) const { return bNegate ? Negate(x) : x; }
     std::size_t StartAssignment(std::string_view) const { return 0; }
-    double Assigned(std::size_t, double, double dValue) const { return dValue; }
+    double Assigned(COrvaneParser& parser, std::size_t, std::string_view name, double x) const
+    {
+        orvane::detail::SetVariable(parser.m_mapVariables, name, x, parser.m_ullVariablesGeneration);
+        return x;
+    }
     std::size_t StartCall(std::string_view) const { return 0; }
     void NextArgument() const {}
+    double Argument(double x) const { return x; }
+    double Call(COrvaneParser& parser, int iFunction, const double* p) const
+    {
+        return parser.CallFunction(iFunction, p);
+    }
     double EndCall(std::size_t, double dValue) const { return dValue; }
     void Finish() const {}
 };
@@ -157,13 +322,22 @@ struct COrvaneParser::SReading
     };
     SText* pOut;
 
+    using Parameter = double;
+
     static double Value(const Operand& x) { return x.dValue; }
     // Out of line: the rules inline everything else, and a tokenizer at
     // each of their calls takes a level of nesting from 400 bytes to 576.
     [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
 
     Operand Number(double dValue, std::string_view text) const { return Leaf(dValue, text, kNumber); }
-    Operand Name(double dValue, std::string_view text) const { return Leaf(dValue, text, kName); }
+    Operand Variable(COrvaneParser& parser, std::string_view name) const
+    {
+        return Leaf(SEvaluation{}.Variable(parser, name), name, kName);
+    }
+    [[noreturn]] void NotAFunction(COrvaneParser& parser, std::string_view name) const
+    {
+        SEvaluation{}.NotAFunction(parser, name);
+    }
 
     // x, the end of the text, becomes the left operand of op.
     void LeftOperand(Operand& x, TokenValue op) const
@@ -174,8 +348,9 @@ struct COrvaneParser::SReading
             Wrap(x.nStart);
         AppendInfix(op);
     }
-    Operand Infix(const Operand& x, TokenValue op, const Operand& y, double dValue) const
+    Operand Infix(COrvaneParser& parser, const Operand& x, TokenValue op, const Operand& y) const
     {
+        const double dValue = SEvaluation::Combine(parser, x.dValue, op, y.dValue);
         if (IsCompound(y.kind))
             Wrap(y.nStart);
         return {dValue, x.nStart, kInfix, op};
@@ -183,8 +358,10 @@ struct COrvaneParser::SReading
 
     // x, the end of the text, is followed by op in a chain of ^ and %: a
     // right operand that holds a further operator is parenthesised from x on.
-    void Link(Chain& chain, const Operand& x, TokenValue op) const
+    std::size_t StartChain(COrvaneParser& parser) const { return parser.m_vecChain.size(); }
+    void Link(COrvaneParser& parser, Chain& chain, const Operand& x, TokenValue op) const
     {
+        parser.m_vecChain.push_back({x.dValue, op});
         const bool bWrap = IsCompound(x.kind);
         if (bWrap)
             Wrap(x.nStart);
@@ -198,8 +375,9 @@ struct COrvaneParser::SReading
         ++chain.nLinks;
         AppendInfix(op);
     }
-    Operand EndChain(const Chain& chain, const Operand& x, double dValue) const
+    Operand EndChain(COrvaneParser& parser, const Chain& chain, std::size_t base, const Operand& x) const
     {
+        const double dValue = SEvaluation::FoldChain(parser, base, x.dValue);
         if (chain.nLinks == 0)
             return x;
         if (IsCompound(x.kind))
@@ -208,8 +386,9 @@ struct COrvaneParser::SReading
         return {dValue, chain.nStart, kInfix, chain.op};
     }
 
-    Operand Postfix(const Operand& x, TokenValue op, double dValue) const
+    Operand Postfix(COrvaneParser& parser, const Operand& x, TokenValue op) const
     {
+        const double dValue = SEvaluation::ApplyPostfix(parser, x.dValue, op);
         if (IsCompound(x.kind))
             Wrap(x.nStart);
         pOut->str.push_back(static_cast<char>(op));
@@ -226,8 +405,9 @@ struct COrvaneParser::SReading
             pOut->str.push_back('(');
         pOut->str.push_back(static_cast<char>(op));
     }
-    Operand Signed(const Signs& signs, const Operand& x, double dValue) const
+    Operand Signed(const Signs& signs, const Operand& x, bool bNegate) const
     {
+        const double dValue = bNegate ? SEvaluation::Negate(x.dValue) : x.dValue;
         if (signs.nCount == 0)
             return x;
         std::size_t nClose = signs.nCount - 1;
@@ -247,9 +427,10 @@ struct COrvaneParser::SReading
         pOut->str.append(" = ");
         return nStart;
     }
-    Operand Assigned(std::size_t nStart, const Operand&, double dValue) const
+    Operand Assigned(COrvaneParser& parser, std::size_t nStart, std::string_view name, const Operand& x) const
     {
-        return {dValue, nStart, kAssignment, TOKEN_ASSIGN};
+        SEvaluation{}.Assigned(parser, 0, name, x.dValue);
+        return {x.dValue, nStart, kAssignment, TOKEN_ASSIGN};
     }
 
     std::size_t StartCall(std::string_view name) const
@@ -260,6 +441,11 @@ struct COrvaneParser::SReading
         return nStart;
     }
     void NextArgument() const { pOut->str.append(", "); }
+    double Argument(const Operand& x) const { return x.dValue; }
+    double Call(COrvaneParser& parser, int iFunction, const double* p) const
+    {
+        return parser.CallFunction(iFunction, p);
+    }
     Operand EndCall(std::size_t nStart, double dValue) const
     {
         pOut->str.push_back(')');

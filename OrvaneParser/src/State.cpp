@@ -12,7 +12,7 @@ AnswerItem::~AnswerItem() = default;
 COrvaneParser::COrvaneParser()
     : m_dPi(3.141592653589793), m_dE(2.718281828459045), m_CurrTok(TOKEN_END), m_dNumberValue(0),
       m_bWarning(false), m_bEndOfExpression(false), m_lIndex(0), m_strVersion("3.0"), m_lDepth(0),
-      m_lTokenStart(0), m_lIgnoredPos(0), m_lIgnoredLength(0)
+      m_lTokenStart(0), m_lIgnoredPos(0), m_lIgnoredLength(0), m_ullVariablesGeneration(0)
 {
     ResetParserMembers(std::string());
     ResetFunctions();
@@ -52,9 +52,37 @@ void COrvaneParser::ResetAnswersHistory()
 
 void COrvaneParser::ResetVariables()
 {
+    ++m_ullVariablesGeneration;
     m_mapVariables.clear();
     m_mapVariables["e"] = m_dE;
     m_mapVariables["pi"] = m_dPi;
+}
+
+double& COrvaneParser::Variable(const std::string& name)
+{
+    if (name.empty())
+        throw CMathematicExpressionExpectedException(0);
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!bLetter && !(i > 0 && c >= '0' && c <= '9'))
+            throw CUnexpectedCharacterException(name[i], static_cast<int>(i + 1));
+    }
+    if (name == "pi" || name == "e")
+        throw CConstantAssignationException(name, 0);
+    if (orvane::detail::FindFunction(name) >= 0)
+        throw CIllegalUseOfFonctionNameException(name, 0);
+    try
+    {
+        const auto [it, bCreated] = m_mapVariables.try_emplace(name, 0.0);
+        m_ullVariablesGeneration += bCreated;
+        return it->second;
+    }
+    catch (...)
+    {
+        throw CUnknownException(0);
+    }
 }
 
 void COrvaneParser::ResetFunctions()

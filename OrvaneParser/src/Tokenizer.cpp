@@ -1,11 +1,13 @@
 // The tokenizer: one token per call, read from m_lIndex on.
 #include <OrvaneParser/OrvaneParser.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 namespace
 {
@@ -38,19 +40,37 @@ constexpr CharClass Classify(unsigned char c)
     {
     case '!': case '%': case '(': case ')': case '*': case '+':
     case ',': case '-': case '/': case '=': case '^': case 0xB0:
+    case 0xD7: case 0xF7: // the code page's multiplication and division signs
         return kOperator;
     default:
         return kOther;
     }
 }
 
+// An operator's token is its character's code as a signed byte, except for
+// the code page's multiplication and division signs (0xD7, 0xF7): '*' and '/'.
+constexpr signed char OperatorToken(unsigned char c)
+{
+    return c == 0xD7 ? '*' : c == 0xF7 ? '/' : static_cast<signed char>(c);
+}
+
+// Each character's class, and beside it the token of an operator: one load
+// for both (a table of tokens of its own took 9% more instructions on the
+// flat sum).
+struct SCharEntry
+{
+    CharClass cls;
+    signed char token;
+};
+
 struct CharTable
 {
-    CharClass classes[256];
-    constexpr CharTable() : classes()
+    SCharEntry entries[256];
+    constexpr CharTable() : entries()
     {
         for (int c = 0; c < 256; ++c)
-            classes[c] = Classify(static_cast<unsigned char>(c));
+            entries[c] = {Classify(static_cast<unsigned char>(c)),
+                          OperatorToken(static_cast<unsigned char>(c))};
     }
 };
 
@@ -58,7 +78,22 @@ constexpr CharTable kCharTable;
 
 inline CharClass ClassOf(char c)
 {
-    return kCharTable.classes[static_cast<unsigned char>(c)];
+    return kCharTable.entries[static_cast<unsigned char>(c)].cls;
+}
+
+// The classes of the characters that may lengthen a number: the blanks,
+// 0xA0 (an other character) and the letters e and E.
+constexpr unsigned kMayLengthen = (1u << kSpace) | (1u << kOther) | (1u << kLetter);
+
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The blanks between groups of digits: a space or a no-break space (0xA0).
+inline bool IsGroupBlank(char c)
+{
+    return c == ' ' || c == '\xA0';
 }
 
 // The powers of ten that a double holds exactly.
@@ -68,9 +103,12 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // Digits of a literal that a 64-bit integer always holds.
 constexpr int kMaxFastDigits = 19;
 
-// atof of a text of digits with at most one period, as in the "C" locale.
-// Rare and large; out of line, since inlined into the flattened grammar it
-// would take a level of nesting from 288 bytes of stack to 1,072.
+// The double nearest to a text of digits with at most one period and maybe
+// an exponent, as in the "C" locale: a period alone, with or without an
+// exponent, is 0; beyond the largest double is infinity, below half the
+// smallest one is 0. Rare and large; out of line, since inlined into the
+// flattened grammar it would take a level of nesting from 288 bytes of stack
+// to 1,072.
 [[gnu::noinline]] double ConvertNumber(const char* first, const char* last)
 {
     double dValue = 0.0;
@@ -127,10 +165,11 @@ TokenValue COrvaneParser::GetToken()
     if (i == nLength)
         m_bEndOfExpression = true;
 
-    switch (ClassOf(chFirst))
+    const SCharEntry entry = kCharTable.entries[static_cast<unsigned char>(chFirst)];
+    switch (entry.cls)
     {
     case kOperator:
-        return m_CurrTok = static_cast<TokenValue>(static_cast<signed char>(chFirst));
+        return m_CurrTok = static_cast<TokenValue>(entry.token);
     case kEnd:
         return m_CurrTok = TOKEN_END;
     case kDigit:
@@ -146,7 +185,7 @@ TokenValue COrvaneParser::GetToken()
     }
 }
 
-// number ::= (digit | '.')+ with at most one period
+// number ::= (digit | '.')+ with at most one period, or a grouped or scientific number (ScanLongNumber)
 void COrvaneParser::ScanNumber(long lStart)
 {
     const char* const pText = m_strExpression.data();
@@ -173,6 +212,7 @@ void COrvaneParser::ScanNumber(long lStart)
     };
     take(pText[i++]);
 
+    CharClass clsAfter = kEnd; // of the character after the digits
     if (!m_bEndOfExpression)
     {
         for (;; ++i)
@@ -180,7 +220,10 @@ void COrvaneParser::ScanNumber(long lStart)
             const char c = pText[i];
             const CharClass cls = ClassOf(c);
             if (cls != kDigit && cls != kPeriod)
+            {
+                clsAfter = cls;
                 break;
+            }
             if (cls == kPeriod && bPeriodSeen)
             {
                 m_lIndex = static_cast<long>(i); // the second period is not consumed
@@ -194,10 +237,78 @@ void COrvaneParser::ScanNumber(long lStart)
     }
 
     if (iDigits <= kMaxFastDigits && ullDigits <= (std::uint64_t{1} << 53))
-        m_dNumberValue = iFractionDigits == 0 ? static_cast<double>(ullDigits)
-                                              : static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
+        m_dNumberValue = iFractionDigits == 0
+                             ? static_cast<double>(ullDigits)
+                             : static_cast<double>(ullDigits) / kExactPowersOfTen[iFractionDigits];
     else
         m_dNumberValue = ConvertNumber(pText + lStart, pText + i);
+    // A blank or a letter after the digits may lengthen the number. Tested
+    // last, so that nothing of the scan has to outlive the call (tested
+    // before the value, 2% more instructions on the flat sum).
+    if (((1u << clsAfter) & kMayLengthen) != 0)
+        ScanLongNumber(lStart);
+}
+
+// long-number ::= whole ('.' digit*)? exponent?
+// whole ::= digit{1,3} (blank digit{3})* | digit* ; blank ::= ' ' | 0xA0
+// exponent ::= ('e' | 'E') ('+' | '-')? digit+
+// A group is exactly three digits; where the pattern breaks, the number ends
+// before the blank or the 'e' (12 34 is 12, 1234 567 is 1234, 2e is 2).
+// Called once the digits and one period up to m_lIndex are scanned and
+// their value is set; changes nothing when no group or exponent follows.
+// Out of line, so that the plain numbers' scan stays as short as it was.
+[[gnu::noinline]] void COrvaneParser::ScanLongNumber(long lStart)
+{
+    const char* const pText = m_strExpression.data();
+    const std::size_t nFirst = static_cast<std::size_t>(lStart);
+    auto isGroup = [pText](std::size_t k)
+    {
+        return IsGroupBlank(pText[k]) && IsDigit(pText[k + 1]) && IsDigit(pText[k + 2]) &&
+               IsDigit(pText[k + 3]) && !IsDigit(pText[k + 4]);
+    };
+    auto exponentEnd = [pText](std::size_t k) // past an exponent at k, or k
+    {
+        if ((pText[k] | 0x20) != 'e')
+            return k;
+        std::size_t nDigit = pText[k + 1] == '+' || pText[k + 1] == '-' ? k + 2 : k + 1;
+        if (!IsDigit(pText[nDigit]))
+            return k;
+        while (IsDigit(pText[nDigit]))
+            ++nDigit;
+        return nDigit;
+    };
+
+    std::size_t i = static_cast<std::size_t>(m_lIndex);
+    const std::size_t nWhole = i - nFirst;
+    const bool bGrouped = nWhole <= 3 && isGroup(i) &&
+                          std::all_of(pText + nFirst, pText + i, [](char c) { return IsDigit(c); });
+    if (bGrouped)
+    {
+        while (isGroup(i))
+            i += 4;
+        if (pText[i] == '.')
+            for (++i; IsDigit(pText[i]) || pText[i] == '.'; ++i)
+                if (pText[i] == '.')
+                {
+                    m_lIndex = static_cast<long>(i); // the second period is not consumed
+                    throw CPeriodUnexpectedException(static_cast<int>(m_lIndex));
+                }
+    }
+    const std::size_t nEnd = exponentEnd(i);
+    if (!bGrouped && nEnd == i)
+        return;
+
+    m_lIndex = static_cast<long>(nEnd);
+    if (nEnd == m_strExpression.size())
+        m_bEndOfExpression = true;
+    if (!bGrouped)
+    {
+        m_dNumberValue = ConvertNumber(pText + nFirst, pText + nEnd);
+        return;
+    }
+    std::string strDigits(pText + nFirst, nEnd - nFirst);
+    std::erase_if(strDigits, IsGroupBlank);
+    m_dNumberValue = ConvertNumber(strDigits.data(), strDigits.data() + strDigits.size());
 }
 
 // name ::= (letter | '_') (letter | digit | '_')*

@@ -2,6 +2,7 @@
 // of a million operators evaluate with their grouping and their error
 // positions; open parentheses, call lists and the right sides of assignments
 // nest up to 1,000 levels, and the level beyond raises 9002 at its position.
+#include "CompiledSupport.h"
 #include "EngineTestSupport.h"
 #include "SmallStack.h"
 
@@ -43,6 +44,8 @@ TEST_P(FlatChainTest, MillionOperators)
             COrvaneParser parser;
             const std::string expression = GetParam().build();
             double value = 0;
+            COrvaneExpression compiled = parser.Compile(expression);
+            EXPECT_TRUE(OrvaneTest::SameAsEvaluate(parser, compiled));
             ASSERT_NO_THROW(value = parser.Evaluate(expression));
             EXPECT_TRUE(SameDouble(value, GetParam().dExpected));
             EXPECT_EQ(parser.GetAnswersHistory().front().strExpression.size(), expression.size());
@@ -215,6 +218,8 @@ TEST_P(ChainErrorTest, NumberAndPosition)
         {
             COrvaneParser parser;
             const std::string expression = GetParam().build();
+            COrvaneExpression compiled = parser.Compile(expression);
+            EXPECT_TRUE(OrvaneTest::SameAsEvaluate(parser, compiled));
             EXPECT_ORVANE_ERROR(parser, expression, GetParam().iNumber, GetParam().position(expression));
             EXPECT_TRUE(parser.GetAnswersHistory().empty());
         });
@@ -279,9 +284,12 @@ class NestingTest : public ::testing::TestWithParam<SNestingCase>
 {
 };
 
-// Evaluates c's form of the given depth and checks its value or its error.
+// Evaluates c's form of the given depth and checks its value or its error,
+// compiled too.
 void ExpectOutcome(COrvaneParser& parser, const SNestingCase& c, int depth)
 {
+    COrvaneExpression expression = parser.Compile(c.build(depth));
+    EXPECT_TRUE(OrvaneTest::SameAsEvaluate(parser, expression)) << depth << " levels";
     if (c.iError == 0)
     {
         double value = 0;
@@ -307,6 +315,11 @@ TEST_P(NestingTest, ThousandLevelsEvaluateAndTheNextRaises9002)
 
             COrvaneParser fresh;
             fresh.Evaluate("1");
+            for (const int depth : {kMaxDepth + 1, 50 * kMaxDepth})
+            {
+                COrvaneExpression expression = fresh.Compile(c.build(depth));
+                EXPECT_TRUE(OrvaneTest::SameAsEvaluate(fresh, expression)) << depth << " levels";
+            }
             const OrvaneTest::SFailure failure = OrvaneTest::EvaluateFailure(fresh, c.build(kMaxDepth + 1));
             ASSERT_TRUE(failure.bThrown);
             EXPECT_EQ(failure.iNumber, COrvaneParserException::ERR_EXPRESSION_TOO_DEEP) << failure.strMessage;

@@ -138,9 +138,19 @@ std::set<std::string> ExpectedSymbols()
           "ResetAnswersHistory()", "ResetVariables()", "ResetFunctions()", "HasWarning()",
           "GetWarningMsg[abi:cxx11]()", "GetVersion[abi:cxx11]()", "GetIgnoredInput(long&, long&) const"})
         symbols.insert(std::string("COrvaneParser::") + member);
-    symbols.insert("COrvaneParser::EvaluateWithoutEffects(" + kString + " const&, " + kString + "&, long&, long&, " +
-                   kString + "*)");
+    symbols.insert("COrvaneParser::EvaluateWithoutEffects(" + kString + " const&, " + kString +
+                   "&, long&, long&, " + kString + "*)");
     symbols.insert("COrvaneParser::KeepNewestAnswers(unsigned long)");
+    symbols.insert("COrvaneParser::Evaluate(" + kString + " const&, " + kString + "&)");
+    for (const char* member : {"Compile(", "Variable("})
+        symbols.insert(std::string("COrvaneParser::") + member + kString + " const&)");
+
+    AddClass(symbols, "COrvaneExpression", {"", "COrvaneExpression&&"}, true, false);
+    symbols.insert("COrvaneExpression::operator=(COrvaneExpression&&)");
+    for (const char* member :
+         {"Evaluate()", "HasWarning() const", "GetWarningMsg[abi:cxx11]() const",
+          "GetIgnoredInput(long&, long&) const", "GetExpression[abi:cxx11]() const", "IsEmpty() const"})
+        symbols.insert(std::string("COrvaneExpression::") + member);
 
     AddClass(symbols, "AnswerItem", {""}, true, false);
 
@@ -213,9 +223,9 @@ TEST(ExportedSymbols, ExactlyTheInterface)
     }
 
     const std::set<std::string> expected = ExpectedSymbols();
-    // 36 error classes of 7 symbols, 3 accessors of the root; the engine's 20
-    // and its record's 4.
-    ASSERT_EQ(expected.size(), 36u * 7 + 3 + 20 + 4);
+    // 36 error classes of 7 symbols, 3 accessors of the root; the engine's 23,
+    // its record's 4 and the compiled expression's 12.
+    ASSERT_EQ(expected.size(), 36u * 7 + 3 + 23 + 4 + 12);
     std::string report;
     for (const std::string& symbol : exported)
         if (!expected.count(symbol))

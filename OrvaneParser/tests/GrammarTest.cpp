@@ -147,7 +147,7 @@ const SValueCase kOddValues[] = {
     {"2 pi", 2},
     {"(1+2)(3)", 3},
     {"2(3)", 2},
-    {"1e5", 1},
+    {"1e5", 1e5},
     {"1,5", 1},
     {"1;#", 1},
     {"2+3;anything at all", 5},
@@ -330,6 +330,40 @@ const SErrorCase kGrammarErrors[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Grammar, ErrorTest, ::testing::ValuesIn(kGrammarErrors));
 
+// The signs 0xD7 and 0xF7 fail as '*' and '/' do; an error after a grouped
+// or scientific number is at the character of the text as given.
+const SErrorCase kNumberFormErrors[] = {
+    {"5\xD7", 1004, 2},
+    {"\xD7"
+     "5",
+     1004, 1},
+    {"\xF7", 1004, 1},
+    {"5\xD7\xD7"
+     "3",
+     1004, 3},
+    {"6\xF7"
+     "0",
+     2001, 3},
+    {"6\xF7(2-2)\xD7"
+     "3",
+     2001, 8}, // as 6/(2-2)*3
+    {"2 000 000 + #", 1001, 13},
+    {"1\xA0"
+     "000/0",
+     2001, 7},
+    {"(1 000 000", 1003, 10},
+    {"1 000.5.3", 1002, 7},
+    {"1e5+#", 1001, 5},
+    {"1.5E-3 * (2", 1003, 11},
+    {"(2e+5 3", 1003, 7},
+    {"1e5.5.5", 1002, 5},
+    {"5\xD7"
+     "3 + #",
+     1001, 7},
+    {"-1e400!", 2005, 7},
+};
+INSTANTIATE_TEST_SUITE_P(NumberForms, ErrorTest, ::testing::ValuesIn(kNumberFormErrors));
+
 TEST(Grammar, UnexpectedCharacterMessageCarriesTheByte)
 {
     COrvaneParser parser;
@@ -400,15 +434,15 @@ const SIgnoredCase kIgnoredCases[] = {
     {"2!3", 2, 2, 1},
     // Numbers passed over after a complete operand, at any depth; numbers
     // passed over one after another are one piece, as written.
-    {"1 000 000", 1, 2, 7},
+    {"1 000", 1000, 0, 0}, // grouped digits are one number
     {"1  000\t000", 1, 3, 7},
-    {"1 000 000 + 2 3", 3, 2, 7},
+    {"1 000 000 + 2 3", 1000002, 14, 1},
     {"2 3 + 4 5", 6, 2, 1}, // the first run only
     {"1 2 3!", 1, 2, 3},    // the ! applies to the 1
     {"1 2! 3", 1, 2, 1},    // a ! between two numbers ends the run
     {"2\xB0 3 4", 2 * kPi * 0.005555555555555556, 3, 3},
     {"nCp(5, 2 7 8)", 10, 9, 3},
-    {"176 366.71428571", 176, 4, 12},
+    {"176 366.71428571 2", 176366.71428571, 17, 1},
     {"2 3 + 1", 3, 2, 1},
     {"(2 3) + 1", 3, 3, 1},
     {"abs(-2 45) * 2", 4, 7, 2},
@@ -422,7 +456,8 @@ const SIgnoredCase kIgnoredCases[] = {
     {"2+3)  ", 5, 3, 3},
     {"2 y", 2, 2, 1},
     {"0x10", 0, 1, 3},
-    {"1e300*1e300", 1, 1, 10},
+    {"1e300*1e300", kInf, 0, 0},
+    {"0x1e5", 0, 1, 4},
     // After ';' or NUL, from the character that follows.
     {"x=1; y=2", 1, 4, 4},
     {"1;;", 1, 2, 1},
@@ -435,5 +470,150 @@ const SIgnoredCase kIgnoredCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Grammar, IgnoredInputTest, ::testing::ValuesIn(kIgnoredCases));
+
+// Numbers as the result line, the warnings and other programs write them,
+// and where each form ends: what follows is ignored input as any other.
+const SIgnoredCase kNumberForms[] = {
+    // Grouped digits: one to three digits, then groups of one blank and three digits.
+    {"2 000 000", 2e6, 0, 0},
+    {"2 000 000 + 1", 2000001, 0, 0},
+    {"176 366.71428571", 176366.71428571, 0, 0},
+    {"1 099 511 627 776.", 1099511627776, 0, 0},
+    {"12 345 678.125", 12345678.125, 0, 0},
+    {"999 999", 999999, 0, 0},
+    {"1 000 000 000 000 000 000 000", 1e21, 0, 0}, // beyond 2^53, correctly rounded
+    {"123 456 789 012 345 678 901 234", 123456789012345678901234.0, 0, 0},
+    {"9 007 199 254 740 993", 9007199254740992, 0, 0},
+    {"0 001", 1, 0, 0},
+    {"-1 000", -1000, 0, 0},
+    {"1\xA0"
+     "000\xA0"
+     "000",
+     1e6, 0, 0},
+    {"1 000\xA0"
+     "000",
+     1e6, 0, 0},
+    {"1 000e3", 1e6, 0, 0},
+    // Where the pattern breaks the number ends, before the blank.
+    {"12 34", 12, 3, 2},
+    {"1234 567", 1234, 5, 3},
+    {"1 000.5 000", 1000.5, 8, 3},
+    {"2  000", 2, 3, 3},
+    {"1 00", 1, 2, 2},
+    {"1 0000", 1, 2, 4},
+    {"1 000 00", 1000, 6, 2},
+    {"1 000 .5", 1000, 6, 2},
+    {"1. 000", 1, 3, 3},
+    {".5 000", 0.5, 3, 3},
+    {"1\t000", 1, 2, 3},
+    {"1 000x", 1000, 5, 1},
+    // Exponents: 'e' or 'E', maybe a sign, at least one digit.
+    {"1e3", 1000, 0, 0},
+    {"2.5E+10", 2.5e10, 0, 0},
+    {".5e1", 5, 0, 0},
+    {"1E5", 1e5, 0, 0},
+    {"1e-3", 0.001, 0, 0},
+    {"1.3929555690985384e-24", 1.3929555690985384e-24, 0, 0},
+    {"1e22", 1e22, 0, 0},
+    {"1e23", 1e23, 0, 0},
+    {"12345678901234567890e-10", 1234567890.123456789, 0, 0},
+    {"1e308", 1e308, 0, 0},
+    {"1.7976931348623157e308", 1.7976931348623157e308, 0, 0},
+    {"1.7976931348623159e308", kInf, 0, 0},
+    {"1e309", kInf, 0, 0},
+    {"1e99999999999999999999", kInf, 0, 0},
+    {"4.9e-324", 4.9e-324, 0, 0},
+    {"2.5e-324", 4.9e-324, 0, 0},
+    {"2.4e-324", 0, 0, 0},
+    {"1e-400", 0, 0, 0},
+    {"0e999999", 0, 0, 0},
+    {"-1e-400", -0.0, 0, 0},
+    // Without a digit after it the letter is not part of the number.
+    {"1e+", 1, 1, 2},
+    {"1e-", 1, 1, 2},
+    {"2e", 2, 1, 1},
+    {"2E x", 2, 1, 3},
+    {"1e5e5", 1e5, 3, 2},
+    {"1.5e3.2", 1500, 5, 2},
+    {"2*e", 2 * OrvaneTest::kE, 0, 0},
+    {"2e*3", 2, 1, 3},
+    // The code page's multiplication and division signs.
+    {"5\xD7"
+     "3",
+     15, 0, 0},
+    {"6\xF7"
+     "2",
+     3, 0, 0},
+    {"2\xD7-3", -6, 0, 0},
+    {"2 000\xD7"
+     "3",
+     6000, 0, 0},
+    {"1\xF7"
+     "3",
+     1.0 / 3, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(NumberForms, IgnoredInputTest, ::testing::ValuesIn(kNumberForms));
+
+// A product or quotient written with the signs is the one written in ASCII,
+// to the last bit.
+TEST(NumberForms, SignsAreTheOperators)
+{
+    COrvaneParser parser;
+    for (const auto& [pszSigns, pszAscii] : {std::pair{"8\xF7"
+                                                       "4\xF7"
+                                                       "2",
+                                                       "8/4/2"},
+                                             {"7\xD7"
+                                              "0.1\xF7"
+                                              "3",
+                                              "7*0.1/3"},
+                                             {"1\xF7"
+                                              "7\xD7"
+                                              "7",
+                                              "1/7*7"},
+                                             {"2^3\xD7"
+                                              "2%3",
+                                              "2^3*2%3"}})
+        EXPECT_TRUE(SameDouble(parser.Evaluate(pszSigns), parser.Evaluate(pszAscii))) << pszAscii;
+}
+
+// Grouped and scientific literals have the value the C library gives their
+// digits without the blanks, to the last bit.
+TEST(NumberLiterals, GroupedAndScientificConvertLikeStrtod)
+{
+    std::mt19937_64 random(20261230);
+    COrvaneParser parser;
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string strText = std::to_string(1 + random() % 999);
+        std::string strPlain = strText;
+        for (int nGroups = static_cast<int>(random() % 7); nGroups > 0; --nGroups)
+        {
+            char szGroup[4];
+            std::snprintf(szGroup, sizeof szGroup, "%03d", static_cast<int>(random() % 1000));
+            strText += random() % 2 ? ' ' : '\xA0';
+            strText += szGroup;
+            strPlain += szGroup;
+        }
+        if (random() % 2)
+        {
+            const std::string strDigits = std::to_string(random() % 1000000000);
+            for (std::string* pstr : {&strText, &strPlain})
+                pstr->append(".").append(strDigits);
+        }
+        if (random() % 3)
+        {
+            const long lExponent = static_cast<long>(random() % 700) - 350;
+            const char* pszLetter = random() % 2 ? "e" : "E";
+            const char* pszSign = lExponent >= 0 && random() % 2 ? "+" : "";
+            const std::string strDigits = std::to_string(lExponent);
+            for (std::string* pstr : {&strText, &strPlain})
+                pstr->append(pszLetter).append(pszSign).append(strDigits);
+        }
+        const double dExpected = std::strtod(strPlain.c_str(), nullptr);
+        EXPECT_TRUE(SameDouble(parser.Evaluate(strText), dExpected)) << OrvaneTest::Printable(strText);
+        parser.ResetAnswersHistory();
+    }
+}
 
 } // namespace

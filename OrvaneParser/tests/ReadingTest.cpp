@@ -5,6 +5,7 @@
 // last bit, the same variables, answers and warning, and no ignored input;
 // and the reading of a reading is itself.
 #include "EngineTestSupport.h"
+#include "ExpressionGenerator.h"
 #include "SmallStack.h"
 
 #include <cstdint>
@@ -149,7 +150,18 @@ const SReadingCase kReadings[] = {
     {"abs((1+2))", "abs(1 + 2)"},
     {"nCp(n=5,p=2)+n+p", "nCp(n = 5, p = 2) + n + p"},
     // What the engine passes over is not in the reading.
-    {"1 000 000", "1"},
+    {"1 000 00", "1 000"},
+    // Numbers as written, grouped or with an exponent; operators in ASCII.
+    {"2 000 000+1", "2 000 000 + 1"},
+    {"1\xA0"
+     "000*1e3",
+     "1\xA0"
+     "000 * 1e3"},
+    {"5\xD7"
+     "3\xF7"
+     "2",
+     "5 * 3 / 2"},
+    {"-2.5E-3^2", "(-2.5E-3) ^ 2"},
     {"2 3 + 4 5", "2 + 4"},
     {"2 3!", "2!"},
     {"5!3", "5!"},
@@ -270,6 +282,7 @@ const char* const kTableExpressions[] = {
     "171!", "1000!", "(10^20)!", "(10^300)!", "(10^400)!", "3!!!", "-0!", "90\xB0", "180\xB0", "3!\xB0", "30\xB0",
     "180\xB0\xB0", "-90\xB0", "2 3", "2 3 + 1", "1 2 3 4", "(1)2", "(2 3)", "5!3", "2 3!", "3 4!", "3 4\xB0", "2)",
     "2)$", "2x", "2 pi", "(1+2)(3)", "2(3)", "1e5", "1,5", "1;#", "2+3;anything at all", ".", ".5", "5.", "0.1+0.2",
+    "2 000 000 + 1", "1\xA0" "000.5^2", "1e309", "4.9e-324*2", "-2.5E+3^2", "6\xF7" "4\xD7" "2", "2 000 00",
     "\t1\r\n+\v2\f", "  7  ", "", "   ", "2+", "()", "2*)", "*2", "2^", "!", "\xB0", ",", "=", ";", "-", "(",
     "2%%3", "(2", "(2+3", "1+(2", "2*(3+4", "(2x)", "(1,2)", "((1)", "1/0", "1/(2-2)", "5%0", "1/-0", "5%-0", "0/0",
     "1/0+1", "8/0*2", "12/3/0", "2*3/0/4", "6/(3-3)*2", "1/0*(2", "1/0*#", "1/0#", "1/0^5", "5%0^2", "1/0 3",
@@ -367,134 +380,11 @@ TEST(Reading, LongOperands)
 
 // ---- Generated expressions
 
-// Random expressions of the whole language: numbers in their written forms,
-// names (some undefined), calls, assignments, parentheses, signs, postfix
-// operators, every infix operator, blanks, passed-over numbers and ignored
-// tails, nested a few levels. Most of them have a value; the rest fail in
-// every way the grammar can.
-class CExpressionGenerator
-{
-public:
-    explicit CExpressionGenerator(std::uint32_t uSeed) : m_random(uSeed) {}
-
-    std::string Next()
-    {
-        m_str.clear();
-        Sum(3);
-        if (Chance(8))
-            Tail();
-        return m_str;
-    }
-
-private:
-    bool Chance(int iPercent) { return static_cast<int>(m_random() % 100) < iPercent; }
-    template <std::size_t N> const char* Pick(const char* const (&apsz)[N]) { return apsz[m_random() % N]; }
-
-    void Blank()
-    {
-        if (Chance(15))
-            m_str += Chance(80) ? " " : "\t ";
-    }
-
-    void Sum(int iDepth)
-    {
-        static const char* const kOperators[] = {"+", "-", "*", "/", "^", "%", "*", "+", "-"};
-        Unit(iDepth);
-        const int iOperators = static_cast<int>(m_random() % 4);
-        for (int i = 0; i < iOperators; ++i)
-        {
-            Blank();
-            m_str += Pick(kOperators);
-            Blank();
-            Unit(iDepth);
-        }
-    }
-
-    void Unit(int iDepth)
-    {
-        while (Chance(15))
-        {
-            m_str += Chance(70) ? "-" : "+";
-            Blank();
-        }
-        Core(iDepth);
-        while (Chance(8))
-        {
-            static const char* const kPostfix[] = {"!", "\xB0", " 7", "\xB0", " 7"};
-            m_str += Pick(kPostfix);
-        }
-    }
-
-    void Core(int iDepth)
-    {
-        static const char* const kNumbers[] = {"0",   "1",   "2",    "3",   "4",   "5",  "10",  "0.5",
-                                               ".25", "007", "2.50", "1.5", "100", "3.", "0.1", "12345.678"};
-        static const char* const kNames[] = {"x", "y", "pi", "e", "Pi", "x", "y", "z"}; // z may be undefined
-        static const char* const kNameLike[] = {"x", "y", "z"};
-        static const char* const kOneArgument[] = {"abs",  "sin", "cos", "sqrt", "ln", "exp",
-                                                   "tanh", "deg", "rad", "Atan", "log"};
-        static const char* const kTwoArguments[] = {"nCp", "nAp", "logn", "sqrtn"};
-        const int iKind = iDepth > 0 ? static_cast<int>(m_random() % 100) : 0;
-        if (iKind < 65)
-            m_str += Chance(75) ? Pick(kNumbers) : Pick(kNames);
-        else if (iKind < 77)
-        {
-            m_str += '(';
-            Blank();
-            Sum(iDepth - 1);
-            Blank();
-            if (!Chance(2))
-                m_str += ')';
-        }
-        else if (iKind < 85)
-        {
-            m_str += Pick(kOneArgument);
-            m_str += '(';
-            Sum(iDepth - 1);
-            m_str += ')';
-        }
-        else if (iKind < 88)
-        {
-            m_str += Pick(kTwoArguments);
-            m_str += '(';
-            Sum(iDepth - 1);
-            m_str += ',';
-            Blank();
-            Sum(iDepth - 1);
-            m_str += ')';
-        }
-        else if (iKind < 92)
-        {
-            m_str += "Ans(";
-            m_str += std::to_string(1 + m_random() % 4); // Ans(4) does not exist
-            m_str += ')';
-        }
-        else
-        {
-            m_str += Pick(kNameLike);
-            Blank();
-            m_str += '=';
-            Blank();
-            Sum(iDepth - 1);
-        }
-    }
-
-    // Text after a complete expression, mostly passed over.
-    void Tail()
-    {
-        static const char* const kTails[] = {" 5", ")", " 2 3", ";x=7", "x", "(1)", "#", "=2", ",1"};
-        m_str += Pick(kTails);
-    }
-
-    std::mt19937 m_random;
-    std::string m_str;
-};
-
 TEST(ReadBack, GeneratedExpressions)
 {
     const int kCount = 100000;
     const COrvaneParser engine = MakeEngine();
-    CExpressionGenerator generator(20260101);
+    OrvaneTest::CExpressionGenerator generator(20260101);
     int iValues = 0;
     for (int i = 0; i < kCount && !HasFailure(); ++i)
         iValues += ExpectReadsBack(engine, generator.Next());

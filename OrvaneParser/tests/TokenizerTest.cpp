@@ -73,7 +73,27 @@ const STokenCase kTokenCases[] = {
     {"5.", {{TOKEN_NUMBER, 2, true, 5}, {TOKEN_END, 2, true}}},
     {"0.125+", {{TOKEN_NUMBER, 5, false, 0.125}, {TOKEN_PLUS, 6, true}, {TOKEN_END, 6, true}}},
     {"007", {{TOKEN_NUMBER, 3, true, 7}}},
-    {"1e5", {{TOKEN_NUMBER, 1, false, 1}, {TOKEN_NAME, 3, true, 0, "e5"}, {TOKEN_END, 3, true}}},
+    {"1e5", {{TOKEN_NUMBER, 3, true, 1e5}, {TOKEN_END, 3, true}}},
+    {"2e", {{TOKEN_NUMBER, 1, false, 2}, {TOKEN_NAME, 2, true, 0, "e"}, {TOKEN_END, 2, true}}},
+    {"1e+x", {{TOKEN_NUMBER, 1, false, 1}, {TOKEN_NAME, 2, false, 0, "e"}, {TOKEN_PLUS, 3, false}}},
+    {"1e5e5", {{TOKEN_NUMBER, 3, false, 1e5}, {TOKEN_NAME, 5, true, 0, "e5"}}},
+    {"2.5E-3 ", {{TOKEN_NUMBER, 6, false, 2.5e-3}, {TOKEN_END, 7, true}}},
+    // Grouped digits: the blanks are part of the number; where the pattern
+    // breaks, the number ends before the blank.
+    {"2 000 000", {{TOKEN_NUMBER, 9, true, 2e6}, {TOKEN_END, 9, true}}},
+    {"1\xA0"
+     "000 ",
+     {{TOKEN_NUMBER, 5, false, 1000}, {TOKEN_END, 6, true}}},
+    {"12 34", {{TOKEN_NUMBER, 2, false, 12}, {TOKEN_NUMBER, 5, true, 34}}},
+    {"1 000 00", {{TOKEN_NUMBER, 5, false, 1000}, {TOKEN_NUMBER, 8, true, 0}}},
+    {"1 000.25+", {{TOKEN_NUMBER, 8, false, 1000.25}, {TOKEN_PLUS, 9, true}}},
+    // The code page's multiplication and division signs are the operators.
+    {"5\xD7"
+     "3\xF7",
+     {{TOKEN_NUMBER, 1, false, 5},
+      {TOKEN_MULTIPLY, 2, false},
+      {TOKEN_NUMBER, 3, false, 3},
+      {TOKEN_DIVIDE, 4, true}}},
     {"2x", {{TOKEN_NUMBER, 1, false, 2}, {TOKEN_NAME, 2, true, 0, "x"}, {TOKEN_END, 2, true}}},
     {"_", {{TOKEN_NAME, 1, true, 0, "_"}, {TOKEN_END, 1, true}}},
     {"x_1", {{TOKEN_NAME, 3, true, 0, "x_1"}}},
@@ -217,6 +237,10 @@ const STokenError kTokenErrors[] = {
     {"1..2", 0, 1002, 2, TOKEN_END, false, "Period character unexpected ('.')"},
     {"..", 0, 1002, 1, TOKEN_END, false, "Period character unexpected ('.')"},
     {"x .5.", 1, 1002, 4, TOKEN_NAME, false, "Period character unexpected ('.')"},
+    // in the fraction of a grouped number, and of the number after an exponent
+    {"1 000.5.3", 0, 1002, 7, TOKEN_END, false, "Period character unexpected ('.')"},
+    {"1e5.5.5", 1, 1002, 5, TOKEN_NUMBER, false, "Period character unexpected ('.')"},
+    {"1 000\xA0\xA0", 1, 1001, 6, TOKEN_END, false, "Unexpected character '\xA0'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TokenErrorTest, ::testing::ValuesIn(kTokenErrors));

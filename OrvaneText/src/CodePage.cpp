@@ -40,6 +40,12 @@ char EncodeOne(char32_t cp)
     // U+0080 to U+009F have no byte: their bytes hold other characters.
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<char>(cp);
+    // What other programs write in numbers: the minus sign, and the narrow
+    // no-break and thin spaces between groups of digits.
+    if (cp == 0x2212)
+        return '-';
+    if (cp == 0x202F || cp == 0x2009)
+        return '\xA0';
     if (cp < arrEncode.front().cp || cp > arrEncode.back().cp)
         return '?';
     const auto it = std::lower_bound(arrEncode.begin(), arrEncode.end(), cp,
@@ -159,7 +165,8 @@ std::string EncodeUtf8(std::u32string_view text)
 std::string CodePageToUtf8(std::string_view bytes)
 {
     // ASCII is the same in both: a JSON line's reading costs 22% less (604 -> 472 ns).
-    if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return std::string(bytes);
     return EncodeUtf8(FromCodePage(bytes));
 }

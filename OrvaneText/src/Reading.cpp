@@ -89,6 +89,7 @@ private:
     bool Infix(EPending pending);
     bool Postfix();
     void SkipBlanks();
+    void SkipNumber();
     bool AtDegreeSign() const;
     std::size_t DegreeSignLength() const;
 
@@ -105,6 +106,39 @@ void CReadingParser::SkipBlanks()
 {
     while (m_nPos < m_strText.size() && IsEngineBlank(m_strText[m_nPos]))
         ++m_nPos;
+}
+
+// A number as the engine reads it: digits and a period; the whole part of
+// one to three digits may go on in groups of a blank (a space or a no-break
+// space, in UTF-8 or as the engine's byte) and exactly three digits; an
+// exponent may end it.
+void CReadingParser::SkipNumber()
+{
+    const std::size_t nStart = m_nPos;
+    auto at = [this](std::size_t k) { return k < m_strText.size() ? m_strText[k] : '\0'; };
+    auto isDigit = [&](std::size_t k) { return at(k) >= '0' && at(k) <= '9'; };
+    while (isDigit(m_nPos))
+        ++m_nPos;
+    if (m_nPos - nStart <= 3 && m_nPos > nStart)
+        for (;;)
+        {
+            const std::size_t nBlank = at(m_nPos) == ' ' || at(m_nPos) == '\xA0'          ? 1
+                                       : m_strText.substr(m_nPos).starts_with("\xC2\xA0") ? 2
+                                                                                          : 0;
+            const std::size_t k = m_nPos + nBlank;
+            if (nBlank == 0 || !isDigit(k) || !isDigit(k + 1) || !isDigit(k + 2) || isDigit(k + 3))
+                break;
+            m_nPos = k + 3;
+        }
+    while (isDigit(m_nPos) || at(m_nPos) == '.')
+        ++m_nPos;
+    if (at(m_nPos) == 'e' || at(m_nPos) == 'E')
+    {
+        const std::size_t k = at(m_nPos + 1) == '+' || at(m_nPos + 1) == '-' ? m_nPos + 2 : m_nPos + 1;
+        if (isDigit(k))
+            for (m_nPos = k; isDigit(m_nPos);)
+                ++m_nPos;
+    }
 }
 
 // The degree sign in UTF-8, or as the engine's one byte.
@@ -254,8 +288,7 @@ bool CReadingParser::Parse()
             }
             else if (isDigit(c))
             {
-                while (m_nPos < m_strText.size() && isDigit(m_strText[m_nPos]))
-                    ++m_nPos;
+                SkipNumber();
                 m_vecOperands.push_back(EKind::Atom);
                 bOperand = false;
             }

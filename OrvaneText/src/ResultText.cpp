@@ -39,18 +39,23 @@ std::string ShortestScientific(double dValue)
 }
 
 // The engine quotes a character it does not expect as its byte of the code
-// page, where a character the code page lacks is a '?': quote the one typed.
+// page, which may stand for another character than the one typed (a '?' for
+// one the code page lacks, 0xA0 for a narrow no-break or thin space): quote
+// the one typed.
 void QuoteTypedCharacter(SOutcome& outcome, std::u32string_view line, const std::string& strExpression)
 {
     if (outcome.nErrorNumber != COrvaneParserException::ERR_UNEXPECTED_CHARACTER || outcome.lErrorPos < 1)
         return;
     const std::size_t nChar = static_cast<std::size_t>(outcome.lErrorPos - 1);
-    if (nChar >= line.size() || nChar >= strExpression.size() || strExpression[nChar] != '?' ||
-        line[nChar] == U'?')
+    if (nChar >= line.size() || nChar >= strExpression.size())
         return;
-    const std::size_t nQuote = outcome.strMessage.rfind("'?'");
+    const std::string strByte = CodePageToUtf8(strExpression.substr(nChar, 1));
+    const std::string strTyped = EncodeUtf8(line.substr(nChar, 1));
+    if (strByte == strTyped)
+        return;
+    const std::size_t nQuote = outcome.strMessage.rfind("'" + strByte + "'");
     if (nQuote != std::string::npos)
-        outcome.strMessage.replace(nQuote + 1, 1, EncodeUtf8(line.substr(nChar, 1)));
+        outcome.strMessage.replace(nQuote + 1, strByte.size(), strTyped);
 }
 
 void SetError(SOutcome& outcome, const char* pszFamily, COrvaneParserException& e, std::u32string_view line,
@@ -296,6 +301,20 @@ SOutcome PreviewLine(COrvaneParser& parser, std::u32string_view line)
                     {
                         return parser.EvaluateWithoutEffects(strExpression, strWarning, lIgnoredPos,
                                                              lIgnoredLength, &strReading);
+                    });
+}
+
+SOutcome EvaluateExpression(COrvaneExpression& expression, std::u32string_view line)
+{
+    return Describe(line,
+                    [&expression](const std::string&, std::string& strWarning, long& lIgnoredPos,
+                                  long& lIgnoredLength, std::string&)
+                    {
+                        const double dValue = expression.Evaluate();
+                        if (expression.HasWarning())
+                            strWarning = expression.GetWarningMsg();
+                        expression.GetIgnoredInput(lIgnoredPos, lIgnoredLength);
+                        return dValue;
                     });
 }
 

@@ -92,8 +92,16 @@ TEST(CodePage, EveryCodePointEncodesAsIconvDoes)
         text.push_back(cp);
     const std::string encoded = ToCodePage(text);
     ASSERT_EQ(encoded.size(), text.size());
-    EXPECT_TRUE(encoded == IconvToCodePage(text));
+    // but for three characters of pasted numbers, which read as the engine's
+    // minus and no-break space
+    std::string expected = IconvToCodePage(text);
+    ASSERT_EQ(expected.size(), text.size());
+    expected[0x2212] = '-';
+    expected[0x202F] = '\xA0';
+    expected[0x2009] = '\xA0';
+    EXPECT_TRUE(encoded == expected);
     EXPECT_EQ(ToCodePage(U"2\u00B0+\u20AC\U0001F600\u4E2D"), "2\xB0+\x80??");
+    EXPECT_EQ(ToCodePage(U"5\u22123 \u2012 1\u202F000\u2009000\u2008"), "5-3 ? 1\xA0" "000\xA0" "000?");
     EXPECT_EQ(ToCodePage(std::u32string(1, char32_t{0x110000})), "?");
 }
 

@@ -72,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(Plain, SurprisingReading,
                                          SCase{".5 + 007", false}, SCase{"30\u00B0", false},
                                          SCase{"Pi", false}, SCase{"1", false}));
 
+// Numbers as the engine reads them: grouped, with an exponent.
+INSTANTIATE_TEST_SUITE_P(Numbers, SurprisingReading,
+                         testing::Values(SCase{"(-2 000) ^ 2", true}, SCase{"(-1\u00A0000.5) ^ 2", true},
+                                         SCase{"(-2.5E-3) ^ 2", true}, SCase{"1e5 * (10 % 4)", true},
+                                         SCase{"1 000 000 * 2", false}, SCase{"1e+5 + 2", false},
+                                         SCase{"2 000 00", false}, SCase{"12 345 * 2", false},
+                                         SCase{"1234 567", false}, SCase{"2e", false}));
+
 // Texts that are not readings are not surprising, whatever they hold.
 INSTANTIATE_TEST_SUITE_P(NotReadings, SurprisingReading,
                          testing::Values(SCase{"", false}, SCase{"(-2) ^", false}, SCase{"((-2) ^ 2", false},

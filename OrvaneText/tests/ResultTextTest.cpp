@@ -226,9 +226,11 @@ TEST(EvaluateLine, ResultLineOfValues)
         {U"2^40", "1 099 511 627 776."},
         {U"-123456", "-123 456."},
         {U"0^0", "1. ; Warning: 0^0 replaced by 1"},
-        {U"1e300*1e300", "1. ; Warning: text ignored ('e300*1e300')"},
+        {U"1e300*1e300", "inf ; Warning: the result is not a finite number"},
+        {U"2e3e*1", "2 000. ; Warning: text ignored ('e*1')"},
         {U"2,5", "2. ; Warning: text ignored (',5')"},
-        {U"176 366.71428571", "176. ; Warning: text ignored ('366.71428571')"},
+        {U"176 366.71428571", "176 366.71428571"},
+        {U"1234 567", "1 234. ; Warning: text ignored ('567')"},
         {U"2 3 + 1", "3. ; Warning: text ignored ('3')"},
         {U"0^0 x", "1. ; Warning: 0^0 replaced by 1 ; Warning: text ignored ('x')"},
         {U"2+3)  ", "5. ; Warning: text ignored (')')"},
@@ -250,10 +252,21 @@ TEST(EvaluateLine, ResultLineOfValues)
          "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
          "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600...')"},
         {U"90\u00B0", "1.57079633"},
-        {U"1 000 000", "1. ; Warning: text ignored ('000 000')"},
+        {U"1 000 000", "1 000 000."},
+        {U"12 34", "12. ; Warning: text ignored ('34')"},
         {U"2 3 + 4 5", "6. ; Warning: text ignored ('3')"},
         {U"(1 2 3) 4", "1. ; Warning: text ignored ('2 3')"},
-        {U"1 000 000 000 000 000 000 000 000", "1. ; Warning: text ignored ('000 000 000 000 000 000 ...')"},
+        {U"1 000 000 000 000 000 000 000 000", "999 999 999 999 999 983 222 784."}, // 10^24
+        {U"1 000 000 000 000 000 000 000 00", "1 000 000 000 000 000 000 000. ; Warning: text ignored ('00')"},
+        // Pasted numbers: grouped with any of four blanks, scientific, the
+        // minus sign and the multiplication and division signs.
+        {U"1\u00A0000\u202F000\u2009000 + 1", "1 000 000 001."},
+        {U"1.3929555690985384e-24", "0. ; Warning: the value 1.3929555690985384e-24 is shown as 0"},
+        {U"2.5E+10 \u00D7 2", "50 000 000 000."},
+        {U"6\u00F74\u22121", "0.5"},
+        {U"\u22121e309", "-inf ; Warning: the result is not a finite number"},
+        {U"1e-400", "0."},
+
         // The value's own warnings come after the engine's and before the ignored text.
         {U"171!", "inf ; Warning: the result is not a finite number"},
         {U"ln(0)", "-inf ; Warning: the result is not a finite number"},
@@ -298,7 +311,14 @@ TEST(EvaluateLine, ResultLineOfErrors)
         {U"2+\u20AC", "Syntax error 1001 : Unexpected character '\u20AC'", "Syntax", 3},
         // A character the code page lacks is quoted as typed; a '?' typed stays one.
         {U"\U0001F600", "Syntax error 1001 : Unexpected character '\U0001F600'", "Syntax", 1},
-        {U"5\u22123", "Syntax error 1001 : Unexpected character '\u2212'", "Syntax", 2},
+        {U"5\u22123\u2010", "Syntax error 1001 : Unexpected character '\u2010'", "Syntax", 4},
+        // A narrow no-break or thin space that is not between groups is quoted as typed.
+        {U"1\u202F00", "Syntax error 1001 : Unexpected character '\u202F'", "Syntax", 2},
+        {U"2 * \u2009", "Syntax error 1001 : Unexpected character '\u2009'", "Syntax", 5},
+        {U"1\u2008000", "Syntax error 1001 : Unexpected character '\u2008'", "Syntax", 2},
+        {U"2 \u00A0", "Syntax error 1001 : Unexpected character '\u00A0'", "Syntax", 3},
+        {U"5\u00D7", "Syntax error 1004 : Mathematic expression expected", "Syntax", 2},
+        {U"\u00F75", "Syntax error 1004 : Mathematic expression expected", "Syntax", 1},
         {U"1 + 2 * \u4E2D?", "Syntax error 1001 : Unexpected character '\u4E2D'", "Syntax", 9},
         {U"1 + ?\u4E2D", "Syntax error 1001 : Unexpected character '?'", "Syntax", 5},
         {U"\uFFFD", "Syntax error 1001 : Unexpected character '\uFFFD'", "Syntax", 1},
@@ -449,7 +469,9 @@ TEST(PreviewLine, GivesTheReadingInUtf8)
     };
     const SCase arrCases[] = {
         {U"1+2*3", "1 + (2 * 3)"}, {U"-30\u00B0", "(-30)\u00B0"},     {U"2*10%4", "2 * (10 % 4)"},
-        {U"1 000 000", "1"},       {U"sin(x=0)+x", "sin(x = 0) + x"}, {U"((1))", "1"},
+        {U"1 000 00", "1 000"},    {U"sin(x=0)+x", "sin(x = 0) + x"}, {U"((1))", "1"},
+        // numbers as typed, operators in ASCII
+        {U"1\u202F000\u00D72", "1\u00A0000 * 2"}, {U"6\u00F7\u22122e3", "6 / (-2e3)"},
     };
     for (const SCase& c : arrCases)
     {

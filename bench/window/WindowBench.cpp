@@ -5,7 +5,11 @@
 // or CJK characters) is typed into the window's expression line, with its
 // preview of the value, and into a bare QLineEdit of the same font, size and
 // font merging. Whether an installed font has the line's character is
-// reported with each case, since the toolkit's cost depends on it.
+// reported with each case, since the toolkit's cost depends on it. And a
+// step of panning the plot window, 1,000 pixels wide, of an expression of 20
+// operations (the view moved, the curve sampled and drawn again with its
+// axes and grid) must cost at most twice drawing the same finished polyline
+// alone in a bare widget of the same size.
 #include "CalculatorDlg.h"
 #include "Resources.h"
 #include "WinApp.h"
@@ -15,6 +19,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,8 @@ public:
     COrvaneParser& Parser() { return m_dlg.m_Parser; }
     CEdit& Expression() { return *m_dlg.m_pEditExpression; }
     CButton& Calculate() { return *m_dlg.m_pButtonCalculate; }
+    CPlotDlg& Plot() { return m_dlg.m_dlgPlot; }
+    void OpenPlot() { m_dlg.OnPlot(); }
     void Refill()
     {
         m_dlg.FillAnswersLists();
@@ -185,6 +192,104 @@ void BM_BareEditKeystroke(benchmark::State& state, char32_t chLine)
 BENCHMARK_CAPTURE(BM_BareEditKeystroke, digits, U'7')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareEditKeystroke, emoji, U'\U0001F600')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareEditKeystroke, cjk, U'\u4E2D')->Unit(benchmark::kMillisecond);
+// 20 operations: 5 calls and 15 operators.
+const char* const PLOT_EXPRESSION = "sin(x)*cos(x/2)+x^2/10-exp(-x*x/8)+sqrt(abs(x))-ln(1+x*x)/2";
+constexpr int PLOT_WIDTH = 1000;
+
+// The plot window open on the expression, its plotted rectangle PLOT_WIDTH
+// pixels wide.
+void OpenPlot(CCalculatorDlg& dlg, CCalculatorDlgProbe& probe)
+{
+    dlg.Create();
+    dlg.show();
+    probe.Expression().SetWindowText(PLOT_EXPRESSION);
+    probe.OpenPlot();
+    CPlotDlg& plot = probe.Plot();
+    QApplication::processEvents();
+    for (int i = 0; i < 3 && plot.GetPlotRect().Width() != PLOT_WIDTH; ++i)
+    {
+        plot.resize(plot.width() + PLOT_WIDTH - plot.GetPlotRect().Width(), plot.height());
+        plot.GetDlgItem(IDC_PLOT_AREA)->GetSafeWidget()->repaint();
+    }
+}
+
+// Panning as the arrow keys do, each step drawn at once.
+void BM_PlotPan(benchmark::State& state)
+{
+    CCalculatorDlg dlg;
+    CCalculatorDlgProbe probe(dlg);
+    OpenPlot(dlg, probe);
+    CPlotDlg& plot = probe.Plot();
+    QWidget* pArea = plot.GetDlgItem(IDC_PLOT_AREA)->GetSafeWidget();
+    pArea->setFocus();
+    bool bRight = true;
+    long lPoints = 0;
+    for (auto _ : state)
+    {
+        QKeyEvent press(QEvent::KeyPress, bRight ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(pArea, &press);
+        bRight = !bRight;
+        pArea->repaint();
+    }
+    for (const std::vector<OrvanePlot::SPoint>& vecSegment : plot.GetShownPlot().vecSegments)
+        lPoints += static_cast<long>(vecSegment.size());
+    if (plot.GetPlotRect().Width() != PLOT_WIDTH || lPoints < PLOT_WIDTH)
+        state.SkipWithError("the plot is not 1,000 pixels wide or not drawn");
+    state.SetLabel(std::to_string(plot.GetPlotRect().Width()) + " pixels, " + std::to_string(lPoints) +
+                   " points");
+}
+BENCHMARK(BM_PlotPan)->Unit(benchmark::kMicrosecond);
+
+// The polyline of the plot above, already in pixels, drawn with the plot's
+// pen on a cleared widget of the plot area's size.
+class CPolylineWidget : public QWidget
+{
+public:
+    std::vector<std::vector<QPointF>> m_vecLines;
+    QColor m_color = QApplication::palette().color(QPalette::Highlight);
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), QApplication::palette().color(QPalette::Base));
+        painter.setPen(QPen(m_color, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        for (const std::vector<QPointF>& vecLine : m_vecLines)
+            painter.drawPolyline(vecLine.data(), static_cast<int>(vecLine.size()));
+    }
+};
+
+void BM_PlotPolyline(benchmark::State& state)
+{
+    CPolylineWidget widget;
+    long lPoints = 0;
+    {
+        CCalculatorDlg dlg;
+        CCalculatorDlgProbe probe(dlg);
+        OpenPlot(dlg, probe);
+        const CPlotDlg& plot = probe.Plot();
+        const OrvanePlot::SPlot& shown = plot.GetShownPlot();
+        const CRect rc = plot.GetPlotRect();
+        for (const std::vector<OrvanePlot::SPoint>& vecSegment : shown.vecSegments)
+        {
+            std::vector<QPointF>& vecLine = widget.m_vecLines.emplace_back();
+            for (const OrvanePlot::SPoint& pt : vecSegment)
+                vecLine.emplace_back(rc.left + (pt.dX - shown.view.dXFrom) /
+                                                   (shown.view.dXTo - shown.view.dXFrom) * rc.Width(),
+                                     rc.bottom - (pt.dY - shown.view.dYFrom) /
+                                                     (shown.view.dYTo - shown.view.dYFrom) * rc.Height());
+            lPoints += static_cast<long>(vecSegment.size());
+        }
+        widget.resize(plot.GetDlgItem(IDC_PLOT_AREA)->GetSafeWidget()->size());
+    }
+    widget.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        widget.repaint();
+    state.SetLabel(std::to_string(lPoints) + " points");
+}
+BENCHMARK(BM_PlotPolyline)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "Evaluator.h"
 #include "LineEditor.h"
 #include "LocaleText.h"
+#include "Plotting.h"
 #include "Streams.h"
 #include "TerminalLayout.h"
 
@@ -66,9 +67,13 @@ struct SCommand
 const std::vector<SCommand>& Commands()
 {
     static const std::vector<SCommand> kCommands = {
-        {"answers", {}},   {"erase", {"answers", "variables"}},
-        {"functions", {}}, {"help", {"errors", "functions", "operators"}},
-        {"quit", {}},      {"reading", {"off", "on"}},
+        {"answers", {}},
+        {"erase", {"answers", "variables"}},
+        {"functions", {}},
+        {"help", {"errors", "functions", "operators"}},
+        {"plot", {}},
+        {"quit", {}},
+        {"reading", {"off", "on"}},
         {"variables", {}},
     };
     return kCommands;
@@ -418,6 +423,7 @@ bool CInteractiveSession::Run()
 
 void CInteractiveSession::Evaluate(std::string_view strLine)
 {
+    m_strLastExpression = strLine;
     const CEvaluator::SResult result = m_evaluator.Evaluate(strLine);
     const OrvaneText::SOutcome& outcome = result.outcome;
     if (outcome.bError && !outcome.bUnknown)
@@ -504,6 +510,8 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         m_parser.ResetAnswersHistory();
     else if (strName == "erase" && strArgument == "variables")
         m_parser.ResetVariables();
+    else if (strName == "plot")
+        PlotCommand(strArgument);
     else if (strName == "help")
     {
         std::string strCatalog = OrvaneText::CatalogPlainText(strArgument);
@@ -516,6 +524,7 @@ bool CInteractiveSession::Command(std::string_view strCommand)
         if (strArgument.empty())
             Print("Commands: :answers, :variables, :functions, :erase answers, :erase variables,\n"
                   "          :reading on|off (the reading after every result, or after surprising ones),\n"
+                  "          :plot [EXPRESSION] (a curve in x; alone, of the last expression),\n"
                   "          :help [functions|operators|errors], :quit\n");
         strCatalog.pop_back();
         Print(strCatalog);
@@ -523,6 +532,28 @@ bool CInteractiveSession::Command(std::string_view strCommand)
     else
         Print("Unknown command '" + Typed(strCommand) + "'; :help lists the commands.");
     return true;
+}
+
+void CInteractiveSession::PlotCommand(std::string_view strExpression)
+{
+    if (strExpression.empty())
+        strExpression = m_strLastExpression;
+    if (strExpression.empty())
+    {
+        Print("Nothing to plot yet: :plot EXPRESSION plots it, :plot alone the last expression.");
+        return;
+    }
+    // The terminal's size now, its last row kept for the prompt.
+    SPlotRequest request;
+    request.nColumns = std::max(TerminalColumns(STDOUT_FILENO), kMinPlotColumns);
+    request.nRows = std::max(TerminalRows(STDOUT_FILENO) - 1, kMinPlotRows);
+    const SPlotResult result = Plot(m_parser, m_text.Decode(strExpression), request, m_text.IsUtf8());
+    std::string strText;
+    for (const std::string& strLine : result.vecLines)
+        strText += strLine + '\n';
+    if (!strText.empty())
+        strText.pop_back();
+    Print(strText);
 }
 
 void CInteractiveSession::ListAnswers()

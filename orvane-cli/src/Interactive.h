@@ -64,6 +64,8 @@ private:
     void Suspend();
 
     void Evaluate(std::string_view strLine);
+    // :plot: the expression, or the last one evaluated, at the terminal's size.
+    void PlotCommand(std::string_view strExpression);
     // The lines after the result line that help a newcomer.
     void Hints(std::string_view strLine, const OrvaneText::SOutcome& outcome);
     // False for :quit.
@@ -81,6 +83,7 @@ private:
     COutput& m_output;
     CHistoryFile m_history;
     std::string m_strLastEntered;
+    std::string m_strLastExpression; // the last line evaluated, for :plot alone
     bool m_bAllReadings = false;
 
     CLineEditor m_editor;

@@ -1,6 +1,7 @@
 #include "LineEditor.h"
 
-#include <dlfcn.h>
+#include "RuntimeLibrary.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <string_view>
-#include <type_traits>
 
 namespace
 {
@@ -116,34 +116,28 @@ void Handle(int nSignal)
 
 bool CLineEditor::Load()
 {
-    void* pLibrary = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (pLibrary == nullptr)
+    CRuntimeLibrary library("libedit.so.2");
+    if (!library.IsLoaded())
     {
-        std::fprintf(stderr, "orvane-cli: cannot load the line editor: %s\n", dlerror());
+        std::fprintf(stderr, "orvane-cli: cannot load the line editor: %s\n", library.Error());
         return false;
     }
-    bool bComplete = true;
-    auto load = [&](auto& pfn, const char* pszName)
-    {
-        pfn = reinterpret_cast<std::remove_reference_t<decltype(pfn)>>(dlsym(pLibrary, pszName));
-        bComplete = bComplete && pfn != nullptr;
-    };
-    load(g_el.pfnInit, "el_init");
-    load(g_el.pfnEnd, "el_end");
-    load(g_el.pfnSet, "el_set");
-    load(g_el.pfnGet, "el_get");
-    load(g_el.pfnGets, "el_gets");
-    load(g_el.pfnWLine, "el_wline");
-    load(g_el.pfnInsertStr, "el_insertstr");
-    load(g_el.pfnSource, "el_source");
-    load(g_el.pfnResize, "el_resize");
-    load(g_el.pfnCursor, "el_cursor");
-    load(g_el.pfnHistoryInit, "history_init");
-    load(g_el.pfnHistoryEnd, "history_end");
-    load(g_el.pfnHistory, "history");
-    if (!bComplete)
+    library.Find(g_el.pfnInit, "el_init");
+    library.Find(g_el.pfnEnd, "el_end");
+    library.Find(g_el.pfnSet, "el_set");
+    library.Find(g_el.pfnGet, "el_get");
+    library.Find(g_el.pfnGets, "el_gets");
+    library.Find(g_el.pfnWLine, "el_wline");
+    library.Find(g_el.pfnInsertStr, "el_insertstr");
+    library.Find(g_el.pfnSource, "el_source");
+    library.Find(g_el.pfnResize, "el_resize");
+    library.Find(g_el.pfnCursor, "el_cursor");
+    library.Find(g_el.pfnHistoryInit, "history_init");
+    library.Find(g_el.pfnHistoryEnd, "history_end");
+    library.Find(g_el.pfnHistory, "history");
+    if (!library.IsComplete())
         std::fprintf(stderr, "orvane-cli: the line editor lacks a function\n");
-    return bComplete;
+    return library.IsComplete();
 }
 
 void CLineEditor::Open(IClient& client, const char* pszPrompt, const std::vector<std::string>& vecHistory,

@@ -87,6 +87,14 @@ int TerminalColumns(int fd)
     return 80;
 }
 
+int TerminalRows(int fd)
+{
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+        return size.ws_row;
+    return 24;
+}
+
 std::vector<std::string> ColumnRows(const std::vector<std::string>& vecWords, int nColumns)
 {
     // The fewest rows whose columns fit; one word a row when none do.

@@ -43,6 +43,8 @@ private:
 
 // The width of the terminal on fd, or 80 when it does not say.
 int TerminalColumns(int fd);
+// Its height, or 24 when it does not say.
+int TerminalRows(int fd);
 
 // Words laid out in columns, down then across as ls does, each column as
 // wide as its widest word, two blanks between columns, in as few rows as fit

@@ -4,7 +4,9 @@
 #include "Formats.h"
 #include "Interactive.h"
 #include "LocaleText.h"
+#include "Plotting.h"
 #include "Streams.h"
+#include "TerminalLayout.h"
 
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneText/Blanks.h>
@@ -19,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,6 +33,7 @@ namespace
 
 const char* const kUsage =
     "Usage: orvane-cli [OPTION]... [--] [EXPRESSION]...\n"
+    "  or:  orvane-cli --plot=EXPR [--x=FROM:TO] [--y=FROM:TO] [--size=WxH] [--output=FILE]\n"
     "Evaluate each EXPRESSION in order on one engine and print one line for each,\n"
     "as the Orvane calculator's result line shows it.\n"
     "Without an expression, read one expression per line from standard input\n"
@@ -43,11 +47,21 @@ const char* const kUsage =
     "  -h, --help           print this help and exit\n"
     "  -V, --version        print the program's and the engine's versions and exit\n"
     "\n"
+    "      --plot=EXPR      draw EXPR as a function of x with braille dots, sized to\n"
+    "                       the terminal (80x24 when standard output is not one)\n"
+    "      --x=FROM:TO      the range of x (default -10:10)\n"
+    "      --y=FROM:TO      the range of y (default: chosen from the curve)\n"
+    "      --size=WxH       the plot's size: W columns by H rows, or pixels for a file\n"
+    "                       (default 800x500)\n"
+    "      --output=FILE    write the plot to FILE instead, as SVG, PNG or PDF by its\n"
+    "                       extension (.svg, .png, .pdf)\n"
+    "\n"
     "An argument that starts with '-' followed by a digit, '.', '(' or a blank is an\n"
     "expression, so 'orvane-cli -2^2' works. Scripts should read --format=exact or json.\n"
     "\n"
-    "Exit status: 0 when every expression gave a value, 1 when one gave an error,\n"
-    "2 for a usage error, an unreadable file or a line too large for memory,\n"
+    "Exit status: 0 when every expression gave a value, 1 when one gave an error\n"
+    "(or a plot has no curve), 2 for a usage error, an unreadable file, a line too\n"
+    "large for memory or a plot file that could not be written,\n"
     "3 when the output could not be written.\n";
 
 // Enough for any use of Ans in a script, and a few megabytes at most.
@@ -157,6 +171,73 @@ bool EvaluateLines(int fd, const char* pszName, CEvaluator& evaluator, COutput& 
     return true;
 }
 
+// The plot options as given, checked together once all are read.
+struct SPlotOptions
+{
+    std::optional<std::string> strExpression;
+    std::optional<std::string> strX;
+    std::optional<std::string> strY;
+    std::optional<std::string> strSize;
+    std::optional<std::string> strOutput;
+};
+
+constexpr int kFileWidth = 800;
+constexpr int kFileHeight = 500;
+constexpr int kMinFileWidth = 64;
+constexpr int kMinFileHeight = 48;
+
+int RunPlot(const CLocaleText& text, const SPlotOptions& options)
+{
+    SPlotRequest request;
+    for (const auto& [pOption, pszName, pFrom, pTo] :
+         {std::tuple(&options.strX, "x", &request.view.dXFrom, &request.view.dXTo),
+          std::tuple(&options.strY, "y", &request.view.dYFrom, &request.view.dYTo)})
+        if (pOption->has_value() && !OrvanePlot::ParseRange(**pOption, *pFrom, *pTo))
+            return UsageError(text, std::string("invalid range '--") + pszName + "=" + **pOption +
+                                        "' (FROM:TO, two numbers, FROM below TO)");
+    request.view.bAutoY = !options.strY.has_value();
+    if (options.strOutput.has_value())
+    {
+        const auto file = PlotFileOf(*options.strOutput);
+        if (!file)
+            return UsageError(text,
+                              "unknown plot file type '" + *options.strOutput + "' (.svg, .png or .pdf)");
+        request.file = *file;
+        request.strFile = *options.strOutput;
+        request.nColumns = kFileWidth;
+        request.nRows = kFileHeight;
+    }
+    else if (isatty(STDOUT_FILENO))
+    {
+        // The last row stays for the prompt that follows.
+        request.nColumns = std::max(TerminalColumns(STDOUT_FILENO), kMinPlotColumns);
+        request.nRows = std::max(TerminalRows(STDOUT_FILENO) - 1, kMinPlotRows);
+    }
+    const bool bFile = !request.strFile.empty();
+    if (options.strSize.has_value() &&
+        !ParsePlotSize(*options.strSize, bFile ? kMinFileWidth : kMinPlotColumns,
+                       bFile ? kMinFileHeight : kMinPlotRows, request.nColumns, request.nRows))
+        return UsageError(text,
+                          "invalid size '" + *options.strSize + "' (COLUMNSxROWS, at least " +
+                              (bFile ? std::to_string(kMinFileWidth) + "x" + std::to_string(kMinFileHeight)
+                                     : std::to_string(kMinPlotColumns) + "x" + std::to_string(kMinPlotRows)) +
+                              ")");
+
+    COrvaneParser parser;
+    const SPlotResult result = Plot(parser, text.Decode(*options.strExpression), request, text.IsUtf8());
+    if (result.nStatus == 2)
+    {
+        std::fprintf(stderr, "orvane-cli: %s\n", text.Printable(result.strProblem).c_str());
+        return kExitUsage;
+    }
+    COutput output(STDOUT_FILENO);
+    for (const std::string& strLine : result.vecLines)
+        output.Line(text.FromUtf8(strLine));
+    if (!output.Flush())
+        return WriteError(output);
+    return result.nStatus == 1 ? kExitError : kExitOk;
+}
+
 int Run(int argc, char** argv)
 {
     const CLocaleText text;
@@ -164,10 +245,19 @@ int Run(int argc, char** argv)
     EFormat format = EFormat::Text;
     std::size_t nAnswers = kDefaultAnswers;
     std::vector<std::string> vecFiles;
+    SPlotOptions plotOptions;
     static const option kOptions[] = {
-        {"answers", required_argument, nullptr, 'A'}, {"file", required_argument, nullptr, 'f'},
-        {"format", required_argument, nullptr, 'F'},  {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
+        {"answers", required_argument, nullptr, 'A'},
+        {"file", required_argument, nullptr, 'f'},
+        {"format", required_argument, nullptr, 'F'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"plot", required_argument, nullptr, 'P'},
+        {"x", required_argument, nullptr, 'X'},
+        {"y", required_argument, nullptr, 'Y'},
+        {"size", required_argument, nullptr, 'S'},
+        {"output", required_argument, nullptr, 'O'},
+        {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
     while (optind < argc && !LooksLikeExpression(argv[optind]))
@@ -194,6 +284,21 @@ int Run(int argc, char** argv)
             else
                 return UsageError(text, std::string("unknown format '") + optarg +
                                             "' (text, value, exact or json)");
+            break;
+        case 'P':
+            plotOptions.strExpression = optarg;
+            break;
+        case 'X':
+            plotOptions.strX = optarg;
+            break;
+        case 'Y':
+            plotOptions.strY = optarg;
+            break;
+        case 'S':
+            plotOptions.strSize = optarg;
+            break;
+        case 'O':
+            plotOptions.strOutput = optarg;
             break;
         case 'h':
             std::fputs(kUsage, stdout);
@@ -222,6 +327,14 @@ int Run(int argc, char** argv)
     }
     if (!vecFiles.empty() && optind < argc)
         return UsageError(text, "-f FILE and expression arguments exclude each other");
+    if (plotOptions.strExpression.has_value())
+    {
+        if (!vecFiles.empty() || optind < argc)
+            return UsageError(text, "--plot takes neither -f FILE nor expression arguments");
+        return RunPlot(text, plotOptions);
+    }
+    if (plotOptions.strX || plotOptions.strY || plotOptions.strSize || plotOptions.strOutput)
+        return UsageError(text, "--x, --y, --size and --output go with --plot");
 
     COutput output(STDOUT_FILENO);
     CEvaluator evaluator(text, output, format, nAnswers);

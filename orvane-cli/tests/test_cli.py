@@ -82,7 +82,7 @@ class Options(unittest.TestCase):
         status, out, _ = run("--help")
         self.assertEqual(status, 0)
         self.assertTrue(out.startswith(b"Usage: orvane-cli"), out)
-        for word in (b"--format", b"--file", b"exact", b"json", b"Exit status"):
+        for word in (b"--format", b"--file", b"exact", b"json", b"--plot", b"--output", b"Exit status"):
             self.assertIn(word, out)
         status, out, _ = run("-V")
         self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0.1", "OrvaneParser engine 3.0"]))
@@ -108,11 +108,18 @@ class Completion(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "expressions.txt")
             open(path, "w").close()
+            svg = os.path.join(folder, "plot.svg")
+            open(svg, "w").close()
             cases = [
                 (["orvane-cli --form", "orvane-cli", "--form"], ["--format="]),
                 (["orvane-cli --format=e", "orvane-cli", "--format", "=", "e"], ["exact"]),
                 (["orvane-cli --format ", "orvane-cli", "--format", ""], ["text", "value", "exact", "json"]),
                 (["orvane-cli -f " + path[:-4], "orvane-cli", "-f", path[:-4]], [path]),
+                (["orvane-cli --pl", "orvane-cli", "--pl"], ["--plot="]),
+                (["orvane-cli --plot x --out", "orvane-cli", "--plot", "x", "--out"], ["--output="]),
+                # A plot file by its extension: not the text file beside it.
+                (["orvane-cli --plot=x --output=" + folder + "/", "orvane-cli", "--plot", "=", "x", "--output", "=",
+                  folder + "/"], [svg]),
                 (["orvane-cli --format=json --v", "orvane-cli", "--format", "=", "json", "--v"], ["--version"]),
                 # After an expression every word is one too.
                 (["orvane-cli 2 --v", "orvane-cli", "2", "--v"], []),
@@ -278,6 +285,20 @@ class Text(unittest.TestCase):
             "1.",
         ])
 
+    def test_pasted_minus_signs_and_grouping_spaces_read_as_numbers(self):
+        # U+2212 is '-', U+202F and U+2009 join groups as U+00A0 does; the
+        # other formats read them alike, and an error still quotes what was typed.
+        expressions = ["5\u22123", "1\u202f000\u202f000 + 1", "2\u2009000.5 \u00d7 2", "6 \u00f7 \u22124",
+                       "1\u2009234\u202f567e-3", "1\u202f00"]
+        expected = ["2.", "1 000 001.", "4 001.", "-1.5", "1 234.567",
+                    "Syntax error 1001 : Unexpected character '\u202f'"]
+        _, out, _ = run(*expressions)
+        self.assertEqual(lines(out), expected)
+        _, out, _ = run(data="\n".join(expressions).encode() + b"\n")
+        self.assertEqual(lines(out), expected)
+        _, out, _ = run("--format=value", *expressions[:3])
+        self.assertEqual(lines(out), ["2.", "1000001.", "4001."])
+
     def test_a_malformed_byte_becomes_one_replacement_character(self):
         status, out, _ = run(data=b"2+\xff\n1;\xc3(\n")
         self.assertEqual(lines(out), ["Syntax error 1001 : Unexpected character '\ufffd'",
@@ -331,6 +352,138 @@ class Text(unittest.TestCase):
         self.assertTrue(all(byte < 0x80 for byte in out), out)
         obj = json.loads(out)
         self.assertEqual((obj["expression"], obj["error"]["position"]), ("90°+#", 5))
+
+
+class Plot(unittest.TestCase):
+    """--plot: braille rows on the terminal, files through cairo, and the errors."""
+
+    ROWS = {
+        "x": [
+            " 10┤                 ⢀⡠⠔",
+            "   │             ⢀⣠⠔⠊⠁",
+            "   │          ⣠⠴⠚⠉",
+            "  0┤      ⣀⡤⠖⠋⠁",
+            "   │  ⢀⡠⠔⠋⠁",
+            "-10┤⠔⠊⠁",
+            "   └┬────┬────┬───┬────┬",
+            "   -10  -5    0   5   10",
+        ],
+        "x^2": [
+            "100┤⢆                  ⡰",
+            "   │⠈⢆                ⡰⠁",
+            "   │ ⠈⢢              ⡔⠁",
+            " 50┤   ⠱⡄          ⢠⠎",
+            "   │    ⠈⠢⣀      ⣀⠔⠁",
+            "  0┤      ⠈⠑⠲⠤⠤⠖⠊⠁",
+            "   └┬────┬────┬───┬────┬",
+            "   -10  -5    0   5   10",
+        ],
+    }
+
+    def test_braille_rows_with_axes_and_numbers(self):
+        for expression, rows in self.ROWS.items():
+            with self.subTest(expression=expression):
+                status, out, err = run("--plot", expression, "--size=24x8")
+                self.assertEqual((status, lines(out), err), (0, rows, ""))
+                self.assertTrue(all(len(row) <= 24 for row in rows))
+
+    def test_ranges_and_sizes(self):
+        # Not a terminal: 80 columns by 24 rows.
+        status, out, _ = run("--plot=sin(x)")
+        self.assertEqual(status, 0)
+        rows = lines(out)
+        self.assertEqual(len(rows), 24)
+        self.assertLessEqual(max(len(row) for row in rows), 80)
+        self.assertEqual(rows[-1].split()[0], "-10")
+        self.assertEqual(rows[-1].split()[-1], "10")
+        # The ranges given: y from 0 to 1 whatever the curve does.
+        status, out, _ = run("--plot", "x^3", "--x=0.5:2", "--y=0:1", "--size=30x10")
+        rows = lines(out)
+        self.assertEqual((status, len(rows)), (0, 10))
+        self.assertEqual(rows[-1].split()[0], "0.5")
+        self.assertEqual(rows[-1].split()[-1], "2")
+        self.assertEqual(rows[0].split("┤")[0].strip(), "1")
+        self.assertEqual(rows[7].split("┤")[0].strip(), "0")
+        # x^3 leaves the top at x = 1: nothing drawn right of the middle's column.
+        self.assertTrue(all(row[row.index("┤" if "┤" in row else "│") + 18:].strip() == "" for row in rows[:8]))
+
+    def test_no_curve_and_ignored_text_as_the_result_line_gives_them(self):
+        # The result line of the expression where the plot starts.
+        cases = [("1/0*x", "-10"), ("x+", "-10"), ("sqrt(x)", "-2"), ("(y=x)+ln(x-x)", "-2"), ("10^400+x", "-2")]
+        for expression, start in cases:
+            with self.subTest(expression=expression):
+                status, out, err = run("--plot", expression, "--x=%s:-1" % start)
+                result_line = lines(run("x=" + start, expression)[1])[-1]
+                self.assertEqual((status, lines(out), err), (1, [result_line], ""))
+        self.assertEqual(lines(run("--plot", "1/0*x")[1]), ["Mathematic error 2001 : Division by 0"])
+        status, out, _ = run("--plot", "x 5", "--size=20x6")
+        self.assertEqual((status, lines(out)[-1]), (0, "Warning: text ignored ('5')"))
+        self.assertEqual(len(lines(out)), 7)
+
+    def test_files_by_extension(self):
+        import xml.etree.ElementTree as ElementTree
+        signatures = {"svg": None, "png": b"\x89PNG\r\n\x1a\n", "pdf": b"%PDF-"}
+        with tempfile.TemporaryDirectory() as folder:
+            for extension, signature in signatures.items():
+                for name in ("plot." + extension, "PLOT." + extension.upper()):
+                    with self.subTest(name=name):
+                        path = os.path.join(folder, name)
+                        status, out, err = run("--plot", "tan(x)", "--output=" + path, "--size=300x200")
+                        self.assertEqual((status, out, err), (0, b"", ""))
+                        with open(path, "rb") as f:
+                            data = f.read()
+                        if signature:
+                            self.assertTrue(data.startswith(signature), data[:16])
+                        else:
+                            root = ElementTree.fromstring(data)
+                            self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+                            self.assertTrue(list(root.iter("{http://www.w3.org/2000/svg}path")))
+            # The PNG is the size asked for.
+            with open(os.path.join(folder, "plot.png"), "rb") as f:
+                self.assertEqual(struct.unpack(">II", f.read(24)[16:24]), (300, 200))
+            # No curve: the message, and no file.
+            path = os.path.join(folder, "none.svg")
+            status, out, _ = run("--plot", "1/0*x", "--output=" + path)
+            self.assertEqual((status, lines(out), os.path.exists(path)), (1, ["Mathematic error 2001 : Division by 0"],
+                                                                          False))
+
+    def test_errors_are_one_line_and_status_2(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [
+                (["--plot", "x", "--x=3:1"], "--x=3:1"),
+                (["--plot", "x", "--x=a:b"], "--x=a:b"),
+                (["--plot", "x", "--y=1:1"], "--y=1:1"),
+                (["--plot", "x", "--x=1"], "--x=1"),
+                (["--plot", "x", "--x=-1e308:1e308"], "--x=-1e308:1e308"),
+                (["--plot", "x", "--size=3x3"], "3x3"),
+                (["--plot", "x", "--size=80"], "'80'"),
+                (["--plot", "x", "--size=10x10", "--output=" + folder + "/a.png"], "10x10"),
+                (["--plot", "x", "--output=" + folder + "/a.bmp"], "a.bmp"),
+                (["--plot", "x", "--output=" + folder + "/svg"], "svg"),
+                (["--plot", "x", "--output=" + folder + "/no/such/folder/a.svg"], "No such file or directory"),
+                (["--plot", "x", "--output=" + folder], "unknown plot file type"),
+                (["--plot", "x", "--output=" + folder + "/no/a.png"], "No such file or directory"),
+                (["--plot", "x", "2"], "--plot"),
+                (["--x=1:2", "2"], "--plot"),
+                (["--plot"], "--plot"),
+            ]
+            for args, named in cases:
+                with self.subTest(args=args):
+                    status, out, err = run(*args)
+                    self.assertEqual((status, out), (2, b""))
+                    self.assertEqual(err.count("\n"), 1, err)
+                    self.assertIn(named, err)
+            self.assertEqual(os.listdir(folder), [])
+
+    def test_a_latin1_locale_draws_with_ascii(self):
+        if not locale_available("de_DE.ISO-8859-1"):
+            self.skipTest("no de_DE.ISO-8859-1 locale")
+        status, out, _ = run("--plot", "x", "--size=24x8", env=clean_env(LC_ALL="de_DE.ISO-8859-1"))
+        self.assertEqual(status, 0)
+        self.assertTrue(all(byte < 0x80 for byte in out))
+        rows = lines(out, "latin-1")
+        self.assertEqual(rows[0], " 10+                 ***")
+        self.assertEqual(rows[6], "   ++----+----+---+----+")
 
 
 class ExitStatus(unittest.TestCase):
@@ -478,6 +631,27 @@ class Interactive(unittest.TestCase):
         t.send(CTRL_D)
         self.assertEqual(t.wait(), 0)
 
+    def test_plot_on_the_sessions_state_at_the_terminals_size(self):
+        self.term = t = Terminal([CLI], self.env(), columns=40, rows=12)
+        t.read_until(rb"orvane-cli \S+, engine \S+\. Type :help for help")
+        t.prompt()
+        t.answer(b"a = 2", b"2.")
+        # The session's a, on the terminal's 40 columns and 11 of its 12 rows.
+        self.assertEqual(t.output_of(b":plot a*x"), lines(run("--plot", "2*x", "--size=40x11")[1]))
+        t.answer(b"a*7", b"14.")
+        # Alone: the last expression.
+        self.assertEqual(t.output_of(b":plot"), lines(run("--plot", "14", "--size=40x11")[1]))
+        self.assertEqual(t.output_of(b":plot (x=3)+a/0"), ["Mathematic error 2001 : Division by 0"])
+        self.assertEqual(t.output_of(b":plot x 5")[-1], "Warning: text ignored ('5')")
+        # Nothing changed: no x, no new answer.
+        self.assertEqual(t.output_of(b":variables"), ["a   2.", "e   2.71828183", "pi  3.14159265"])
+        self.assertEqual(len(t.output_of(b":answers")), 2)
+        t.type(b":pl\t", line="> :plot")
+        t.send(b"\r")
+        t.prompt()
+        t.send(CTRL_D)
+        self.assertEqual(t.wait(), 0)
+
     def test_ctrl_c_drops_the_line_and_keeps_the_session(self):
         # With emacs keys, and with vi keys from ~/.editrc in insert and in
         # command mode (Escape shows nothing: the next keys' echo tells it was read).
@@ -616,6 +790,8 @@ class Interactive(unittest.TestCase):
             (["1 + 世".encode()], 2 + 4, "Syntax error 1001 : Unexpected character '世'"),
             (["é=1+1/0".encode()], 2 + 0, "Syntax error 1001 : Unexpected character 'é'"),
             (["(1 + 😀 + #)".encode()], 2 + 5, "Syntax error 1001 : Unexpected character '😀'"),
+            # after numbers grouped by narrow and thin spaces, and the signs
+            (["1\u202f000\u2009000 \u00d7 \u2212#".encode()], 2 + 13, "Syntax error 1001 : Unexpected character '#'"),
             # A tab (typed after Ctrl+V) reaches the next multiple of eight;
             # a control, C1 as C0, shows as ^X.
             ([b"1", (CTRL_V + b"\t", None, None, 8), b"+#"], 8 + 1, "Syntax error 1001 : Unexpected character '#'"),

@@ -63,8 +63,8 @@ seeded_fault() {
     echo "Seeded fault '$name' caught: $(grep -m1 -F "FINDING:" "$dir/fuzz.log" | cut -c1-110)"
 }
 # A quotient through the reciprocal: wrong in the last bit of a quarter of all quotients.
-seeded_fault reciprocal-quotient Grammar.cpp "Mode::Value(x) / Mode::Value(y)" \
-    "Mode::Value(x) * (1 / Mode::Value(y))" "engine and reference differ"
+seeded_fault reciprocal-quotient ParserDetail.h "return x / y;" "return x * (1 / y);" \
+    "engine and reference differ"
 # A count truncated to 53 bits instead of rounded to nearest.
 seeded_fault truncated-count Functions.cpp "++mantissa;" "mantissa += 0;" "engine and reference differ"
 # An evaluation without effects that does not put the variables back.
@@ -73,4 +73,11 @@ seeded_fault preview-keeps-assignments Grammar.cpp "bMayAssign ? &m_mapVariables
 # A reading that leaves the right operand of an infix operator unwrapped.
 seeded_fault unwrapped-reading ParserDetail.h "if (IsCompound(y.kind))" "if (IsCompound(y.kind) && !IsSum(y.op))" \
     "reading reads back to another outcome"
+# A compiled expression that reads a variable when it uses it, not when the
+# text names it, so that an assignment in between changes what it reads.
+seeded_fault late-variable-read Compiled.cpp "        KeepReadsOf(nSlot);" "" \
+    "compiled expression and Evaluate differ"
+# Grouped digits whose last group may run on into a fourth digit.
+seeded_fault four-digit-group Tokenizer.cpp "IsDigit(pText[k + 3]) && !IsDigit(pText[k + 4])" \
+    "IsDigit(pText[k + 3])" "engine and reference differ"
 echo "Fuzzing: every seeded fault caught."

@@ -173,11 +173,12 @@ for deb in "${debs[@]}"; do
     echo "== ${deb##*/}"
     dpkg-deb --field "$deb" Package Version Section Depends Recommends | sed 's/^/  /'
 done
-# orvane-cli needs the engine's package, the line editor and no Qt at all.
+# orvane-cli needs the engine's package, the line editor, cairo and no Qt at all.
 cli_depends=$(dpkg-deb --field "$work"/deb/orvane-cli_*.deb Depends)
 grep -Eq '(^|, )liborvaneparser4 \(= [^)]+\)(,|$)' <<<"$cli_depends" ||
     fail "orvane-cli does not depend on liborvaneparser4: $cli_depends"
 grep -Eq '(^|, )libedit2(,|$| )' <<<"$cli_depends" || fail "orvane-cli does not depend on libedit2: $cli_depends"
+grep -Eq '(^|, )libcairo2(,|$| )' <<<"$cli_depends" || fail "orvane-cli does not depend on libcairo2: $cli_depends"
 if grep -Eiq '(^|, )(lib)?qt' <<<"$cli_depends"; then
     fail "orvane-cli depends on Qt: $cli_depends"
 fi
@@ -223,6 +224,9 @@ echo "Installed Orvane started and ran."
 [ "$(command -v orvane-cli)" = /usr/bin/orvane-cli ] || fail "orvane-cli is not on the PATH"
 [ "$(orvane-cli 2^40 'Ans(1)/2^39')" = "$(printf '1 099 511 627 776.\n2.')" ] ||
     fail "the installed orvane-cli computes wrong"
+# cairo, loaded at run time, writes a plot.
+orvane-cli --plot 'x^2' --output="$work/plot.png" || fail "the installed orvane-cli writes no plot"
+[ "$(head -c 4 "$work/plot.png" | od -An -tx1 | tr -d ' ')" = 89504e47 ] || fail "the plot is not a PNG"
 if ldd /usr/bin/orvane-cli | grep -Ei 'not found|libQt'; then
     fail "orvane-cli misses libraries or links Qt"
 fi

@@ -7,7 +7,10 @@
 #   QLineEdit with the same text, font and size;
 # - with emoji or CJK characters that no installed font has, at most twice
 #   the keystroke in the line of digits (where a font has them, the toolkit's
-#   font merging decides their cost, and the bare edit is the measure).
+#   font merging decides their cost, and the bare edit is the measure);
+# - one step of panning the plot window, 1,000 pixels wide, of an expression
+#   of 20 operations (sampled and drawn again, axes and grid included) at
+#   most twice drawing the same finished polyline alone.
 # Uses the release build of tools/test.sh.
 set -euo pipefail
 source tools/lib.sh
@@ -30,11 +33,11 @@ awk -F, '
         font[name] = ($8 ~ /a font has them/)
     }
     END {
-        split("BM_Calculate/10 BM_Calculate/100000", needed, " ")
+        split("BM_Calculate/10 BM_Calculate/100000 BM_PlotPan BM_PlotPolyline", needed, " ")
         n = split("digits emoji cjk", kinds, " ")
         for (k = 1; k <= n; k++) {
-            needed[2 + 2 * k - 1] = "BM_Keystroke/" kinds[k]
-            needed[2 + 2 * k] = "BM_BareEditKeystroke/" kinds[k]
+            needed[4 + 2 * k - 1] = "BM_Keystroke/" kinds[k]
+            needed[4 + 2 * k] = "BM_BareEditKeystroke/" kinds[k]
         }
         for (i in needed)
             if (!(needed[i] in median) || median[needed[i]] == "") {
@@ -44,6 +47,10 @@ awk -F, '
         few = median["BM_Calculate/10"]; many = median["BM_Calculate/100000"]
         ratio = many / few
         printf "window benchmark: Calculate %.1f us with 10 answers, %.1f us with 100000 (ratio %.2f, limit 2)\n", few, many, ratio
+        if (ratio > 2) failed = 1
+        pan = median["BM_PlotPan"]; line = median["BM_PlotPolyline"]
+        ratio = pan / line
+        printf "window benchmark: a step of panning the plot costs %.1f us, the finished polyline alone %.1f us (ratio %.2f, limit 2)\n", pan, line, ratio
         if (ratio > 2) failed = 1
         digits = median["BM_Keystroke/digits"]
         for (k = 1; k <= n; k++) {

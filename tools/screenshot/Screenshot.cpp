@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -54,17 +55,42 @@ QPixmap MainWindow()
     return dlg.grab();
 }
 
-// A result copied from the result line and pasted back, grouping blank and
-// all: the number after the blank is flagged as ignored.
+// Two numbers with a blank between that is not a grouping blank (the
+// second has two digits): the number after the blank is flagged as ignored.
 QPixmap IgnoredText()
 {
     CCalculatorDlg dlg;
     dlg.Create();
     dlg.show();
     QApplication::processEvents();
-    Calculate(&dlg, "176 366.71428571");
+    Calculate(&dlg, "12 34");
     QApplication::processEvents();
     return dlg.grab();
+}
+
+// The plot window of sin(x)/x, opened with F2 from the expression line, the
+// pointer resting on the curve.
+QPixmap PlotWindow()
+{
+    CCalculatorDlg dlg;
+    dlg.Create();
+    dlg.show();
+    QApplication::processEvents();
+    auto* pEdit = dlg.findChild<QLineEdit*>("IDC_EDIT_EXPRESSION");
+    QTest::keyClicks(pEdit, "sin(x)/x");
+    QTest::keyClick(pEdit, Qt::Key_F2);
+    auto* pPlot = dlg.findChild<QDialog*>("IDD_PLOT");
+    if (!pPlot)
+        return QPixmap();
+    pPlot->resize(pPlot->size() * 1.25);
+    QApplication::processEvents();
+    auto* pArea = pPlot->findChild<QWidget*>("IDC_PLOT_AREA");
+    const QPoint pt(pArea->width() * 62 / 100, pArea->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, pt, pArea->mapToGlobal(pt), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(pArea, &move);
+    QApplication::processEvents();
+    return pPlot->grab();
 }
 
 // Clicks button nButton of the calculator window and grabs the modal window
@@ -128,6 +154,7 @@ int main(int argc, char** argv)
     const std::vector<SScene> vecScenes = {
         {"orvane-window.png", MainWindow},
         {"orvane-ignored-text.png", IgnoredText},
+        {"orvane-plot.png", PlotWindow},
         {"orvane-help-functions.png", [] { return HelpCatalog(0); }},
         {"orvane-help-operators.png", [] { return HelpCatalog(1); }},
         {"orvane-help-error-codes.png", [] { return HelpCatalog(2); }},

@@ -61,6 +61,55 @@ public:
     double dValue;
 };
 
+class COrvaneParser;
+
+// An expression read once by COrvaneParser::Compile, to be evaluated many
+// times. Each Evaluate gives what the parser's Evaluate of the same text would
+// give at that moment: the same value to the bit, or the same error (number,
+// message, position), with the same assignments made (also those made before
+// an error); it reads the variables and answers as they are at that call.
+// Unlike the parser's Evaluate it records no answer in the history, and it
+// leaves the parser's own warning and ignored input as they were: the
+// expression reports its own.
+//
+// An expression belongs to the parser that compiled it and must not outlive
+// it; it is used on that parser's thread, under the parser's rules (one
+// thread at a time for a parser and all its expressions). A copy is bound to
+// the same parser. An empty expression (made by the default constructor, or
+// left by a move) throws CUnknownException at position 0 from Evaluate, and
+// has an empty text.
+class ORVANEPARSER_API COrvaneExpression
+{
+public:
+    COrvaneExpression() noexcept;
+    COrvaneExpression(const COrvaneExpression& other);
+    COrvaneExpression(COrvaneExpression&& other) noexcept; // other becomes empty
+    COrvaneExpression& operator=(const COrvaneExpression& other);
+    COrvaneExpression& operator=(COrvaneExpression&& other) noexcept; // other becomes empty
+    ~COrvaneExpression();
+
+    // The value, or the engine's error, of the text in its parser now.
+    double Evaluate();
+    // The warning of the last Evaluate of this expression (as the parser's
+    // HasWarning and GetWarningMsg); false and empty before the first.
+    bool HasWarning() const;
+    std::string GetWarningMsg() const;
+    // The input that the last successful Evaluate did not use, as the
+    // parser's GetIgnoredInput reports it. After an Evaluate that threw, what
+    // it reports means nothing.
+    bool GetIgnoredInput(long& lPos, long& lLength) const;
+    // The text it was compiled from.
+    const std::string& GetExpression() const;
+    bool IsEmpty() const noexcept;
+
+private:
+    friend class COrvaneParser;
+    struct SCompiled;
+    ORVANEPARSER_LOCAL explicit COrvaneExpression(SCompiled* pCompiled) noexcept;
+
+    SCompiled* m_pCompiled;
+};
+
 class ORVANEPARSER_API COrvaneParser
 {
 public:
@@ -98,9 +147,10 @@ public:
     // assigns or fails half way. This evaluation's warning (empty for none)
     // and ignored input (GetIgnoredInput's meaning) are returned instead.
     // When pReading is given, it receives the reading: the expression as the
-    // engine grouped it, in the same 8-bit text. Numbers, names and the
-    // degree sign are as written, calls as "name(a, b)", infix operators
-    // between blanks, signs and postfix operators against their operand;
+    // engine grouped it, in the same 8-bit text. Numbers (grouped or with an
+    // exponent too), names and the degree sign are as written, calls as
+    // "name(a, b)", infix operators in ASCII (0xD7 as *, 0xF7 as /) between
+    // blanks, signs and postfix operators against their operand;
     // an operand that is an infix operation, an assignment or a signed
     // operand is in parentheses (a sign's operand too unless it is a number,
     // a name or a call), except the left operand of + or - that is a + or -
@@ -117,7 +167,35 @@ public:
     // them then fails as for an answer that never existed.
     void KeepNewestAnswers(std::size_t nAnswers);
 
+    // Reads the expression once for many evaluations (COrvaneExpression).
+    // Throws nothing that Evaluate would report: a text that Evaluate would
+    // reject gives an expression that raises that error, at that position,
+    // when it is evaluated (after what Evaluate would have done before it).
+    // Only a failure to allocate is raised here (CUnknownException).
+    COrvaneExpression Compile(const std::string& expression);
+
+    // The value of the variable of that name, created with 0 when it does not
+    // exist, for a program to set inputs without text: double& a =
+    // parser.Variable("a"); a = 1.1; The reference stays valid until the
+    // variable is erased (ResetVariables) or the parser ends, as a std::map
+    // reference does. Refused with an engine error, creating nothing: a text
+    // that is not one name as expressions spell names (empty:
+    // CMathematicExpressionExpectedException at 0; otherwise
+    // CUnexpectedCharacterException with the first byte that cannot be part
+    // of the name, at the position after it), a constant (pi, e:
+    // CConstantAssignationException at 0, as an assignment gives) and a
+    // function's name (CIllegalUseOfFonctionNameException at 0).
+    double& Variable(const std::string& name);
+
+    // Evaluate, also writing the reading of the expression (as
+    // EvaluateWithoutEffects gives it) in the same pass: the answer is
+    // recorded, the warning and the ignored input kept, as by Evaluate. On an
+    // error strReading is empty.
+    double Evaluate(const std::string& expression, std::string& strReading);
+
 private:
+    friend class COrvaneExpression;
+
     // One operand of a chain of right-grouping operators, kept until the
     // chain is folded from its right end.
     struct SChainLink
@@ -127,17 +205,22 @@ private:
     };
 
     // How the grammar's rules combine their operands: SEvaluation keeps the
-    // values only, SReading also writes the reading. Defined in the sources.
+    // values only, SReading also writes the reading, SCompiling makes the
+    // program of a compiled expression. Defined in the sources.
     struct SEvaluation;
     struct SReading;
+    struct SCompiling;
 
     // Evaluation
     template <class Mode> ORVANEPARSER_LOCAL double EvaluateText(const std::string& expression, Mode mode);
+    ORVANEPARSER_LOCAL double ReadText(const std::string& expression, std::string& strReading);
+    ORVANEPARSER_LOCAL void RecordAnswer(double dValue);
 
     // Tokenizer
     ORVANEPARSER_LOCAL TokenValue GetToken();
     ORVANEPARSER_LOCAL bool StepIndexForward();
     ORVANEPARSER_LOCAL void ScanNumber(long lStart);
+    ORVANEPARSER_LOCAL void ScanLongNumber(long lStart);
     ORVANEPARSER_LOCAL void ScanName(long lStart);
 
     // Grammar
@@ -217,6 +300,11 @@ private:
     long m_lTokenStart;
     long m_lIgnoredPos;
     long m_lIgnoredLength;
+
+    // Counts the changes of the set of variables (one created or erased
+    // anywhere), so that a compiled expression knows when the places it
+    // keeps of its variables must be looked up again.
+    unsigned long long m_ullVariablesGeneration;
 };
 
 #undef ORVANEPARSER_LOCAL

@@ -12,6 +12,7 @@
 #include <vector>
 
 class COrvaneParser;
+class COrvaneExpression;
 
 namespace OrvaneText
 {
@@ -69,6 +70,9 @@ SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line, bool bWit
 // The same outcome, its reading included, evaluated without effects on the
 // engine: its answers, variables and last warning stay as they were.
 SOutcome PreviewLine(COrvaneParser& parser, std::u32string_view line);
+// The outcome of one evaluation of a compiled expression, made from the line
+// (code points as typed) converted to the code page; no reading.
+SOutcome EvaluateExpression(COrvaneExpression& expression, std::u32string_view line);
 
 } // namespace OrvaneText
 
