@@ -102,6 +102,7 @@ BOOL CPlotDlg::OnInitDialog()
     m_pArea->SetToolTipText(OrvaneText::CodePageToUtf8(strText.GetString()));
     m_pButtonReset->SetToolTipText("0");
     m_pButtonCopy->SetToolTipText("Ctrl+C");
+    m_pButtonSave->SetToolTipText("Ctrl+S");
 
     const CDialogUnits& du = GetDialogUnits();
     m_sizeTemplate = CSize{du.ToPixelsX(GetTemplate()->cx), du.ToPixelsY(GetTemplate()->cy)};
@@ -146,10 +147,18 @@ BOOL CPlotDlg::PreTranslateMessage(MSG* pMsg)
     const bool bControl = GetKeyState(VK_CONTROL) < 0;
     const bool bShift = GetKeyState(VK_SHIFT) < 0;
     const bool bAlt = GetKeyState(VK_MENU) < 0;
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == 'C' && bControl && !bShift && !bAlt)
+    if (pMsg->message == WM_KEYDOWN && bControl && !bShift && !bAlt)
     {
-        OnCopy();
-        return TRUE;
+        if (pMsg->wParam == 'C')
+        {
+            OnCopy();
+            return TRUE;
+        }
+        if (pMsg->wParam == 'S')
+        {
+            OnSave();
+            return TRUE;
+        }
     }
     return CDialog::PreTranslateMessage(pMsg);
 }

@@ -4,6 +4,7 @@
 #include "CalculatorFixture.h"
 #include "PlotDlg.h"
 
+#include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
 
 #include <QFile>
@@ -68,8 +69,9 @@ public: // for the cases' lambdas
         QTest::sendKeyEvent(QTest::Release, pArea, key, strText, modifiers);
     }
 
-    // Saves through the Save button's file dialog, the file name typed there.
-    void SaveAs(const QString& strPath)
+    // Saves through the file dialog that the Save button (or Ctrl+S) opens,
+    // the file name typed there.
+    void SaveAs(const QString& strPath, bool bByKey = false)
     {
         QTimer::singleShot(0,
                            [strPath]
@@ -79,7 +81,10 @@ public: // for the cases' lambdas
                                pDialog->selectFile(strPath);
                                QMetaObject::invokeMethod(pDialog, "accept");
                            });
-        Click(PlotDlg().GetDlgItem(IDC_PLOT_SAVE));
+        if (bByKey)
+            QTest::keyClick(Area(), Qt::Key_S, Qt::ControlModifier);
+        else
+            Click(PlotDlg().GetDlgItem(IDC_PLOT_SAVE));
     }
 };
 
@@ -172,11 +177,95 @@ TEST_F(CalculatorPlot, FollowsTheExpressionLine)
     EXPECT_EQ(Description(), "a*x for x from -10 to 10, values from -20 to 20");
 }
 
-TEST_F(CalculatorPlot, ShowsTheErrorInsteadOfACurve)
+// What the plot says beside or instead of the curve: the result line's error
+// where no point has a value, its name for the text left unread, and a
+// horizontal line for an expression without x.
+TEST_F(CalculatorPlot, ShowsTheErrorOrTheIgnoredTextAsTheResultLineDoes)
 {
-    OpenPlot("2*(x");
-    EXPECT_TRUE(Description().startsWith("2*(x: ")) << Description().toStdString();
-    EXPECT_TRUE(Description().contains("error")) << Description().toStdString();
+    const struct
+    {
+        const char* pszLine;
+        bool bCurve;
+        const char* pszDescription;
+    } cases[] = {
+        {"2*(x", false, "2*(x: Syntax error 1003 : ')' expected"},
+        {"1/0*x", false, "1/0*x: Mathematic error 2001 : Division by 0"},
+        {"ln(-1-x*x)", false, "ln(-1-x*x): Mathematic error 2007 : Parameter must be positive"},
+        {"x 3", true, "x 3 for x from -10 to 10, values from -10 to 10 ; Warning: text ignored ('3')"},
+        {"sqrt(x) )", true,
+         "sqrt(x) ) for x from -10 to 10, values from 0 to 3.16 ; Warning: text ignored (')')"},
+        {"7", true, "7 for x from -10 to 10, values from 7 to 7"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszLine);
+        SetUp();
+        Calculate("x=4"); // a point of each curve, for the result line below
+        OpenPlot(c.pszLine);
+        EXPECT_EQ(PlotDlg().GetShownPlot().bCurve, c.bCurve);
+        EXPECT_EQ(Description(), c.pszDescription);
+        // The result line at a point of the curve names the same text.
+        const std::string strLine =
+            OrvaneText::PreviewLine(CCalculatorDlgProbe(*m_pDlg).Parser(), OrvaneText::DecodeUtf8(c.pszLine))
+                .strLine;
+        if (!c.bCurve)
+        {
+            EXPECT_EQ(PlotDlg().GetShownPlot().strMessage, strLine);
+        }
+        for (const std::string& strWarning : PlotDlg().GetShownPlot().vecWarnings)
+        {
+            EXPECT_NE(strLine.find(strWarning), std::string::npos) << strLine;
+        }
+        const QImage image = Area()->RenderImage();
+        EXPECT_FALSE(image.isNull());
+        TearDown();
+    }
+    // A horizontal line: every point of the curve at 7, across the view.
+    SetUp();
+    OpenPlot("7");
+    const OrvanePlot::SPlot& plot = PlotDlg().GetShownPlot();
+    ASSERT_EQ(plot.vecSegments.size(), 1u);
+    EXPECT_EQ(plot.vecSegments[0].front().dX, -10);
+    EXPECT_EQ(plot.vecSegments[0].back().dX, 10);
+    for (const OrvanePlot::SPoint& pt : plot.vecSegments[0])
+        EXPECT_EQ(pt.dY, 7);
+}
+
+// Zoomed in and out to where the view stops, by keys and by wheel turns of
+// any size, and moved there: the window keeps drawing a curve over ranges
+// it can show.
+TEST_F(CalculatorPlot, ZoomsToTheEndsOfTheScaleWithoutLosingTheView)
+{
+    OpenPlot("sin(x)+x");
+    const struct
+    {
+        const char* pszStep;
+        std::function<void(CalculatorPlot&)> fnAct;
+    } steps[] = {
+        {"+", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Plus, "+"); }},
+        {"Right", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Right); }},
+        {"-", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Minus, "-"); }},
+        {"Left", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Left); }},
+        {"Ctrl+Up", [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Up, QString(), Qt::ControlModifier); }},
+        {"Ctrl+Right",
+         [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Right, QString(), Qt::ControlModifier); }},
+        {"Ctrl+Down",
+         [](CalculatorPlot& t) { PlotKey(t.Area(), Qt::Key_Down, QString(), Qt::ControlModifier); }},
+        {"wheel in, far", [](CalculatorPlot& t) { t.Wheel(t.At(0.9, 0.1), 120 * 400, Qt::NoModifier); }},
+        {"wheel out, far", [](CalculatorPlot& t) { t.Wheel(t.At(0.1, 0.9), -120 * 800, Qt::NoModifier); }},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.pszStep);
+        for (int i = 0; i < 1500; ++i)
+            step.fnAct(*this);
+        EXPECT_FALSE(Area()->RenderImage().isNull());
+        const OrvanePlot::SView& view = View();
+        EXPECT_TRUE(OrvanePlot::IsPlottableRange(view.dXFrom, view.dXTo));
+        EXPECT_TRUE(OrvanePlot::IsPlottableRange(view.dYFrom, view.dYTo));
+        EXPECT_TRUE(PlotDlg().GetShownPlot().bCurve);
+        EXPECT_TRUE(Description().startsWith("sin(x)+x for x from ")) << Description().toStdString();
+    }
 }
 
 // Where the curve passes below the view, the description says so.
@@ -348,7 +437,7 @@ TEST_F(CalculatorPlot, SavesAPngPictureAndAnSvgDrawingThatReadBack)
     EXPECT_EQ(Text(PlotDlg().GetDlgItem(IDC_PLOT_POINT)), "Saved " + strPng);
 
     const QString strSvg = dir.filePath("curve.svg");
-    SaveAs(strSvg);
+    SaveAs(strSvg, /*bByKey=*/true);
     QFile file(strSvg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);

@@ -258,6 +258,41 @@ TEST(Curve, CalculatorUnchanged)
     expectUnchanged();
 }
 
+// Every point is the expression's value on the calculator's variables as
+// they are: what one evaluation assigns or creates is not there for the next.
+TEST(Curve, EachPointFromTheCalculatorsVariables)
+{
+    COrvaneParser parser;
+    parser.Evaluate("a=0");
+    const struct
+    {
+        std::u32string expression;
+        double dY; // at every point; NAN: no curve
+        const char* pszResultLine;
+    } cases[] = {
+        {U"a=a+1+0*x", 1, "1."},
+        {U"(a=a+x)-x", 0, "0."},
+        {U"(c=1)+0*x", 1, "1."},
+        // c does not exist before the assignment, at any point.
+        {U"c+(c=x)", NAN, "Variable error 5003 : Undefined variable 'c'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Utf8(c.expression));
+        CPlotter plotter(parser, c.expression);
+        for (int nView = 0; nView < 2; ++nView)
+        {
+            const SPlot plot = plotter.Plot(XRange(-3, 5), smallSize);
+            EXPECT_EQ(plot.bCurve, !std::isnan(c.dY));
+            for (const std::vector<SPoint>& segment : plot.vecSegments)
+                for (const SPoint& point : segment)
+                    ASSERT_EQ(point.dY, c.dY) << point.dX;
+            EXPECT_EQ(plotter.ResultLineAt(2), c.pszResultLine);
+        }
+    }
+    EXPECT_EQ(parser.GetVariables().size(), 3u); // a, e, pi
+}
+
 // From 1e-300 wide to 1e300, anywhere on the scale: a curve in the range,
 // every point finite and within a view's height of the view, and no more
 // evaluations than the budget of each column.

@@ -14,17 +14,14 @@
 #include <OrvaneText/Reading.h>
 #include <OrvaneText/ResultText.h>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <set>
 
 namespace
@@ -184,154 +181,10 @@ int CInteractiveSession::ReadChar(wchar_t* pwc)
         }
         HandleSignals();
 
-        // A Ctrl+C, or a Ctrl+D on an empty line, that the editor took
-        // without acting on it: it ended an escape sequence that was cut
-        // short (the editor drops a key that completes no sequence) or
-        // followed Esc as a meta key. It is given once more.
-        if (m_wcAgain != 0 && m_pending == EPending::None)
-        {
-            const LineInfoW& line = m_editor.Line();
-            if (m_wcAgain == 0x03 || line.buffer == line.lastchar)
-            {
-                *pwc = m_wcLast = m_wcAgain;
-                m_wcAgain = 0;
-                return 1;
-            }
-            m_wcAgain = 0;
-        }
-
-        if (m_nByte < m_strBytes.size())
-            TakeWaitingInput();
-        while (m_nByte < m_strBytes.size())
-        {
-            // A malformed byte is one U+FFFD, as when the line comes from a pipe.
-            std::mbstate_t state{};
-            wchar_t wc = 0;
-            const std::size_t n =
-                std::mbrtowc(&wc, m_strBytes.data() + m_nByte, m_strBytes.size() - m_nByte, &state);
-            if (n == static_cast<std::size_t>(-2))
-                break;
-            if (n == static_cast<std::size_t>(-1))
-            {
-                wc = 0xFFFD;
-                m_nByte += 1;
-            }
-            else
-                m_nByte += n == 0 ? 1 : n;
-            if (IsSearchFull() && wc >= 0x20 && wc != 0x7F)
-            {
-                // libedit searches again for every key typed into an
-                // incremental search, compiling the text searched for as a
-                // pattern at every place of the line and of each line of the
-                // history: with a long text (a paste, say) each key took
-                // seconds, and the keys behind it, Ctrl+C too, waited for
-                // minutes. What goes beyond the length searched for is left
-                // out, as libedit itself does at its own, far larger, limit.
-                std::fputs("\a", stdout);
-                continue;
-            }
-            // Ctrl+C is acted on (see m_wcAgain) unless Ctrl+V quotes it;
-            // Ctrl+D too when the line is empty.
-            if ((wc == 0x03 || wc == 0x04) && m_wcLast != 0x16)
-                m_wcAgain = wc;
-            *pwc = m_wcLast = wc;
-            return 1;
-        }
-        if (m_nByte == m_strBytes.size())
-        {
-            m_strBytes.clear();
-            m_nByte = 0;
-        }
-
-        const int fdWake = SessionSignals::WakeDescriptor();
-        pollfd afd[2] = {{STDIN_FILENO, POLLIN, 0}, {fdWake, POLLIN, 0}};
-        if (::poll(afd, fdWake >= 0 ? 2 : 1, -1) < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (afd[0].revents == 0)
-            continue; // a signal to handle
-        switch (ReadInput())
-        {
-        case EInput::Error:
-            return -1;
-        case EInput::End:
-            if (m_nByte < m_strBytes.size())
-            {
-                // The end cuts a character short.
-                m_strBytes.clear();
-                m_nByte = 0;
-                *pwc = 0xFFFD;
-                return 1;
-            }
-            return 0;
-        default:
-            break;
-        }
+        const int nRead = m_editor.NextKey(pwc);
+        if (nRead != CLineEditor::kWoken)
+            return nRead;
     }
-}
-
-CInteractiveSession::EInput CInteractiveSession::ReadInput()
-{
-    char buffer[4096];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0)
-        return errno == EINTR || errno == EAGAIN ? EInput::None : EInput::Error;
-    if (n == 0)
-        return EInput::End;
-    // Ctrl+C drops the keys still waiting when it came, as a terminal's own
-    // interrupt key flushes its input: so it is acted on at once, however
-    // much of a paste the editor has still to take. Ctrl+V before it quotes it.
-    const std::string_view read(buffer, static_cast<std::size_t>(n));
-    for (std::size_t i = read.find('\x03'); i != std::string_view::npos; i = read.find('\x03', i + 1))
-    {
-        const char cBefore = i > 0                         ? read[i - 1]
-                             : m_nByte < m_strBytes.size() ? m_strBytes.back()
-                             : m_wcLast == 0x16            ? '\x16'
-                                                           : '\0';
-        if (cBefore == '\x16')
-            continue;
-        m_strBytes.assign(read.substr(i));
-        m_nByte = 0;
-        return EInput::Some;
-    }
-    if (m_nByte > 0 && m_nByte == m_strBytes.size())
-    {
-        m_strBytes.clear();
-        m_nByte = 0;
-    }
-    m_strBytes.append(read);
-    return EInput::Some;
-}
-
-void CInteractiveSession::TakeWaitingInput()
-{
-    // All that is waiting, so that a Ctrl+C behind it is seen.
-    for (;;)
-    {
-        pollfd fd = {STDIN_FILENO, POLLIN, 0};
-        if (::poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0 || ReadInput() != EInput::Some)
-            return;
-    }
-}
-
-bool CInteractiveSession::IsSearchFull() const
-{
-    // While libedit searches incrementally, its line holds the line, a line
-    // end, "bck" or "fwd", ':' or '?' (failed), and the text searched for.
-    constexpr std::ptrdiff_t kSearchLength = 64;
-    const LineInfoW& line = m_editor.Line();
-    const wchar_t* pEnd = line.lastchar;
-    const wchar_t* p = pEnd;
-    while (p > line.buffer && p[-1] != L'\n')
-        --p;
-    if (p == line.buffer || pEnd - p < 4 ||
-        (std::wcsncmp(p, L"bck", 3) != 0 && std::wcsncmp(p, L"fwd", 3) != 0) ||
-        (p[3] != L':' && p[3] != L'?'))
-        return false;
-    return pEnd - (p + 4) >= kSearchLength;
 }
 
 void CInteractiveSession::HandleSignals()
@@ -423,7 +276,7 @@ void CInteractiveSession::RestoreCursorAndRedraw()
 // Ctrl+C: the line being edited is dropped and a new prompt comes.
 unsigned char CInteractiveSession::OnInterrupt()
 {
-    m_wcAgain = 0;
+    m_editor.InterruptTaken();
     if (m_pending != EPending::InterruptReady)
         return AtEndOfLine(EPending::Interrupt);
     m_pending = EPending::None;
@@ -436,6 +289,13 @@ unsigned char CInteractiveSession::OnInterrupt()
 unsigned char CInteractiveSession::OnSuspend()
 {
     return AtEndOfLine(EPending::Suspend);
+}
+
+// Ctrl+D in vi's command mode: the end on an empty line, as in insert mode.
+unsigned char CInteractiveSession::OnEnd()
+{
+    const LineInfoW& line = m_editor.Line();
+    return line.buffer == line.lastchar ? CC_EOF : CC_ERROR;
 }
 
 unsigned char CInteractiveSession::OnComplete()

@@ -44,6 +44,7 @@ private:
     unsigned char OnInterrupt() override;
     unsigned char OnSuspend() override;
     unsigned char OnComplete() override;
+    unsigned char OnEnd() override;
 
     // Work that needs the editor's cursor at the end of the line: a key asks
     // for it, the editor moves the cursor there, and it is done before the
@@ -59,18 +60,6 @@ private:
     unsigned char AtEndOfLine(EPending pending);
     void RestoreCursorAndRedraw();
     void HandleSignals();
-    enum class EInput
-    {
-        None,
-        Some,
-        End,
-        Error
-    };
-    // Reads what the terminal has: waits for it in ReadInput.
-    EInput ReadInput();
-    void TakeWaitingInput();
-    // Whether an incremental search has as much text to search for as it takes.
-    bool IsSearchFull() const;
     void Resize();
     void Suspend();
 
@@ -102,10 +91,6 @@ private:
     termios m_raw{};          // as the editor set it for this line
     bool m_bRawKnown = false; // the first key of the line was awaited
     int m_nColumns = 80;      // the width the editor last drew the line for
-    std::string m_strBytes;   // read, handed to the editor up to m_nByte
-    std::size_t m_nByte = 0;
-    wchar_t m_wcLast = 0;  // the last key handed to the editor
-    wchar_t m_wcAgain = 0; // Ctrl+C or Ctrl+D handed to the editor, until it acts on it
     EPending m_pending = EPending::None;
     int m_nAfterCursor = 0; // characters after the cursor before it moved to the end
     std::vector<std::string> m_vecListing;

@@ -3,11 +3,15 @@
 #include "RuntimeLibrary.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cwchar>
+#include <string_view>
 
 namespace
 {
@@ -71,6 +75,11 @@ unsigned char SuspendCallback(EditLine* pEditLine, int)
 unsigned char CompleteCallback(EditLine* pEditLine, int)
 {
     return Client(pEditLine).OnComplete();
+}
+
+unsigned char EndCallback(EditLine* pEditLine, int)
+{
+    return Client(pEditLine).OnEnd();
 }
 
 volatile std::sig_atomic_t g_bResized = 0;
@@ -155,7 +164,12 @@ void CLineEditor::Open(IClient& client, const char* pszPrompt, const std::vector
     // Tab are then bound in the keymaps it chose, vi's command mode too.
     g_el.pfnSource(m_pEditLine, nullptr);
     // Ctrl+C and Ctrl+Z reach the editor as keys while a line is edited.
+    // Between two lines (an evaluation and its output) keys wait for the
+    // next line as typed: the terminal's own line editing would take some
+    // (Ctrl+U, Ctrl+W, Ctrl+R, Ctrl+V, Backspace), echo them before the
+    // editor does, and on Ctrl+C echo ^C and drop the output.
     g_el.pfnSet(m_pEditLine, EL_SETTY, "-d", "-isig", nullptr);
+    g_el.pfnSet(m_pEditLine, EL_SETTY, "-x", "-icanon", "-isig", "-echo", nullptr);
     g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-interrupt", "Abandon the line", InterruptCallback);
     g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-suspend", "Stop the session", SuspendCallback);
     g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-complete", "Complete a name", CompleteCallback);
@@ -166,6 +180,10 @@ void CLineEditor::Open(IClient& client, const char* pszPrompt, const std::vector
         g_el.pfnSet(m_pEditLine, EL_BIND, "-a", pszKey, pszFunction, nullptr);
     }
     g_el.pfnSet(m_pEditLine, EL_BIND, "^I", "orvane-complete", nullptr);
+    // libedit leaves Ctrl+D unbound in vi's command mode, where a user of
+    // bash's vi keys expects it to end the session on an empty line.
+    g_el.pfnSet(m_pEditLine, EL_ADDFN, "orvane-end", "End on an empty line", EndCallback);
+    g_el.pfnSet(m_pEditLine, EL_BIND, "-a", "^D", "orvane-end", nullptr);
 }
 
 void CLineEditor::Close()
@@ -219,6 +237,170 @@ void CLineEditor::TakeSize()
     // terminal scrolls by itself instead.
     g_el.pfnResize(m_pEditLine);
     g_el.pfnSet(m_pEditLine, EL_SETTC, "li", "2000", nullptr);
+}
+
+int CLineEditor::NextKey(wchar_t* pwc)
+{
+    for (;;)
+    {
+        // A Ctrl+C that the editor took without acting on it: it ended an
+        // escape sequence that was cut short (libedit drops a key that
+        // completes no sequence), followed Esc as a meta key, or went into
+        // the text of vi's search (/). It is given again, then after an Esc,
+        // which ends vi's search. A Ctrl+D on an empty line is given again once.
+        if (m_wcAgain != 0)
+        {
+            constexpr wchar_t kInterruptAgain[] = {0x03, 0x1B, 0x03};
+            const LineInfoW& line = Line();
+            if (m_wcAgain == 0x03 && m_nAgain < 3)
+            {
+                *pwc = m_wcLast = kInterruptAgain[m_nAgain++];
+                return 1;
+            }
+            if (m_wcAgain == 0x04 && m_nAgain++ == 0 && line.buffer == line.lastchar)
+            {
+                *pwc = m_wcLast = 0x04;
+                return 1;
+            }
+            m_wcAgain = 0;
+        }
+
+        if (m_nByte < m_strBytes.size())
+            TakeWaitingInput();
+        while (m_nByte < m_strBytes.size())
+        {
+            // A malformed byte is one U+FFFD, as when the line comes from a pipe.
+            std::mbstate_t state{};
+            wchar_t wc = 0;
+            const std::size_t n =
+                std::mbrtowc(&wc, m_strBytes.data() + m_nByte, m_strBytes.size() - m_nByte, &state);
+            if (n == static_cast<std::size_t>(-2))
+                break;
+            if (n == static_cast<std::size_t>(-1))
+            {
+                wc = 0xFFFD;
+                m_nByte += 1;
+            }
+            else
+                m_nByte += n == 0 ? 1 : n;
+            if (IsSearchFull() && wc >= 0x20 && wc != 0x7F)
+            {
+                // libedit searches again for every key typed into an
+                // incremental search, compiling the text searched for as a
+                // pattern at every place of the line and of each line of the
+                // history: with a long text (a paste, say) each key took
+                // seconds, and the keys behind it, Ctrl+C too, waited for
+                // minutes. What goes beyond the length searched for is left
+                // out, as libedit itself does at its own, far larger, limit.
+                std::fputs("\a", stdout);
+                continue;
+            }
+            // Ctrl+C is acted on (see m_wcAgain) unless Ctrl+V quotes it;
+            // Ctrl+D too when the line is empty.
+            if (m_wcLast != 0x16 && (wc == 0x03 || (wc == 0x04 && Line().buffer == Line().lastchar)))
+            {
+                m_wcAgain = wc;
+                m_nAgain = 0;
+            }
+            *pwc = m_wcLast = wc;
+            return 1;
+        }
+        if (m_nByte == m_strBytes.size())
+        {
+            m_strBytes.clear();
+            m_nByte = 0;
+        }
+
+        const int fdWake = SessionSignals::WakeDescriptor();
+        pollfd afd[2] = {{STDIN_FILENO, POLLIN, 0}, {fdWake, POLLIN, 0}};
+        if (::poll(afd, fdWake >= 0 ? 2 : 1, -1) < 0)
+            return errno == EINTR ? kWoken : -1;
+        if (afd[0].revents == 0)
+            return kWoken; // a signal to handle
+        switch (ReadInput())
+        {
+        case EInput::Error:
+            return -1;
+        case EInput::End:
+            if (m_nByte < m_strBytes.size())
+            {
+                // The end cuts a character short.
+                m_strBytes.clear();
+                m_nByte = 0;
+                *pwc = 0xFFFD;
+                return 1;
+            }
+            return 0;
+        default:
+            break;
+        }
+    }
+}
+
+CLineEditor::EInput CLineEditor::ReadInput()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0)
+        return errno == EINTR || errno == EAGAIN ? EInput::None : EInput::Error;
+    if (n == 0)
+        return EInput::End;
+    // Ctrl+C drops the keys still waiting when it came, as a terminal's own
+    // interrupt key flushes its input: so it is acted on at once, however
+    // much of a paste the editor has still to take. Ctrl+V before it quotes it.
+    const std::string_view read(buffer, static_cast<std::size_t>(n));
+    for (std::size_t i = read.find('\x03'); i != std::string_view::npos; i = read.find('\x03', i + 1))
+    {
+        const char cBefore = i > 0                         ? read[i - 1]
+                             : m_nByte < m_strBytes.size() ? m_strBytes.back()
+                             : m_wcLast == 0x16            ? '\x16'
+                                                           : '\0';
+        if (cBefore == '\x16')
+            continue;
+        m_strBytes.assign(read.substr(i));
+        m_nByte = 0;
+        return EInput::Some;
+    }
+    if (m_nByte > 0 && m_nByte == m_strBytes.size())
+    {
+        m_strBytes.clear();
+        m_nByte = 0;
+    }
+    m_strBytes.append(read);
+    return EInput::Some;
+}
+
+void CLineEditor::TakeWaitingInput()
+{
+    // All that is waiting, so that a Ctrl+C behind it is seen.
+    for (;;)
+    {
+        pollfd fd = {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0 || ReadInput() != EInput::Some)
+            return;
+    }
+}
+
+bool CLineEditor::IsSearchFull() const
+{
+    // While libedit searches incrementally, its line holds the line, a line
+    // end, "bck" or "fwd", ':' or '?' (failed), and the text searched for.
+    // A key costs about 80 us for each character of the line (2.2 s on a
+    // line of 10,000), so a long line is not searched at all.
+    constexpr std::ptrdiff_t kSearchLength = 64;
+    constexpr std::ptrdiff_t kSearchedLine = 1024;
+    const LineInfoW& line = Line();
+    const wchar_t* pEnd = line.lastchar;
+    const wchar_t* p = pEnd;
+    // Looked for among the characters the search's text can take (libedit's
+    // EL_BUFSIZ), not along the whole line: this runs for every key.
+    const wchar_t* pFirst = pEnd - std::min<std::ptrdiff_t>(pEnd - line.buffer, 1024 + 5);
+    while (p > pFirst && p[-1] != L'\n')
+        --p;
+    if (p == pFirst || pEnd - p < 4 || (std::wcsncmp(p, L"bck", 3) != 0 && std::wcsncmp(p, L"fwd", 3) != 0) ||
+        (p[3] != L':' && p[3] != L'?'))
+        return false;
+    return pEnd - (p + 4) >= kSearchLength || p - 1 - line.buffer > kSearchedLine;
 }
 
 void SessionSignals::Install()

@@ -1,6 +1,7 @@
-// The binding to libedit: the library loaded when a session starts, its
-// keys read through the session, and the signals a session handles noted
-// so that the session acts on them between two keys.
+// The binding to libedit: the library loaded when a session starts, the keys
+// read from the terminal for it (with the ways around its faults), and the
+// signals a session handles noted so that the session acts on them between
+// two keys.
 #ifndef ORVANECLI_LINEEDITOR_H
 #define ORVANECLI_LINEEDITOR_H
 
@@ -24,6 +25,7 @@ public:
         virtual unsigned char OnInterrupt() = 0; // Ctrl+C
         virtual unsigned char OnSuspend() = 0;   // Ctrl+Z
         virtual unsigned char OnComplete() = 0;  // Tab
+        virtual unsigned char OnEnd() = 0;       // Ctrl+D in vi's command mode
 
     protected:
         ~IClient() = default;
@@ -58,10 +60,37 @@ public:
 
     const char* Prompt() const { return m_pszPrompt; }
 
+    // The next key from the terminal for the editor, as EL_GETCFN gives it
+    // (1, 0 at the end, -1 on an error), or kWoken when a signal that the
+    // session handles (SessionSignals) came first. Ctrl+C drops the keys
+    // still waiting, and it is given again when the editor passed over it.
+    static constexpr int kWoken = 2;
+    int NextKey(wchar_t* pwc);
+    // The session acted on Ctrl+C.
+    void InterruptTaken() { m_wcAgain = 0; }
+
 private:
+    enum class EInput
+    {
+        None,
+        Some,
+        End,
+        Error
+    };
+    // Reads what the terminal has: waits for it in ReadInput.
+    EInput ReadInput();
+    void TakeWaitingInput();
+    // Whether an incremental search has as much text to search for as it takes.
+    bool IsSearchFull() const;
+
     EditLine* m_pEditLine = nullptr;
     History* m_pHistory = nullptr;
     const char* m_pszPrompt = "";
+    std::string m_strBytes; // read, handed to the editor up to m_nByte
+    std::size_t m_nByte = 0;
+    wchar_t m_wcLast = 0;  // the last key handed to the editor
+    wchar_t m_wcAgain = 0; // Ctrl+C or Ctrl+D handed to the editor, until it acts on it
+    int m_nAgain = 0;      // how often it was given again
 };
 
 // The signals a session handles are only noted in their handlers (SIGINT

@@ -148,7 +148,8 @@ public:
         auto yExtent = [this](const std::string&) { return m_dLineHeight; };
         for (int nPass = 0; nPass < 3; ++nPass)
         {
-            dLeft = kMargin + dLabelWidth + 6;
+            // Labels too wide for the picture leave the curve a pixel.
+            dLeft = std::min(kMargin + dLabelWidth + 6, nWidth - 2 * kMargin - 1);
             dWidth = nWidth - dLeft - 2 * kMargin;
             plot = plotter.Plot(view,
                                 OrvanePlot::SPlotSize{static_cast<int>(dWidth), static_cast<int>(dHeight)});

@@ -117,7 +117,7 @@ bool ParsePlotSize(std::string_view strText, int nMinColumns, int nMinRows, int&
         int nRead = 0;
         const auto result = std::from_chars(strCount.data(), strCount.data() + strCount.size(), nRead);
         if (strCount.empty() || strCount.front() == '-' || result.ec != std::errc() ||
-            result.ptr != strCount.data() + strCount.size() || nRead < nMin || nRead > 10000)
+            result.ptr != strCount.data() + strCount.size() || nRead < nMin || nRead > kMaxPlotSide)
             return false;
         nValue = nRead;
         return true;

@@ -21,7 +21,9 @@ enum class EPlotFile
 
 // The file's format by its extension (.svg, .png, .pdf, in any case).
 std::optional<EPlotFile> PlotFileOf(std::string_view strFile);
-// "COLUMNSxROWS", each a whole number from nMin to 10000.
+// The largest count of either side of a plot: cells or pixels.
+constexpr int kMaxPlotSide = 10000;
+// "COLUMNSxROWS", each a whole number from nMin to kMaxPlotSide.
 bool ParsePlotSize(std::string_view strText, int nMinColumns, int nMinRows, int& nColumns, int& nRows);
 
 // The smallest terminal plot: a few cells of curve beside the labels.

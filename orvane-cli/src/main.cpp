@@ -217,11 +217,11 @@ int RunPlot(const CLocaleText& text, const SPlotOptions& options)
     if (options.strSize.has_value() &&
         !ParsePlotSize(*options.strSize, bFile ? kMinFileWidth : kMinPlotColumns,
                        bFile ? kMinFileHeight : kMinPlotRows, request.nColumns, request.nRows))
-        return UsageError(text,
-                          "invalid size '" + *options.strSize + "' (COLUMNSxROWS, at least " +
-                              (bFile ? std::to_string(kMinFileWidth) + "x" + std::to_string(kMinFileHeight)
-                                     : std::to_string(kMinPlotColumns) + "x" + std::to_string(kMinPlotRows)) +
-                              ")");
+        return UsageError(
+            text, "invalid size '" + *options.strSize + "' (COLUMNSxROWS, from " +
+                      (bFile ? std::to_string(kMinFileWidth) + "x" + std::to_string(kMinFileHeight)
+                             : std::to_string(kMinPlotColumns) + "x" + std::to_string(kMinPlotRows)) +
+                      " to " + std::to_string(kMaxPlotSide) + "x" + std::to_string(kMaxPlotSide) + ")");
 
     COrvaneParser parser;
     const SPlotResult result = Plot(parser, text.Decode(*options.strExpression), request, text.IsUtf8());

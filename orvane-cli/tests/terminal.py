@@ -179,6 +179,7 @@ class Terminal:
         self.seen = b""
         self.on_output = None  # called with every piece of output
         self.status = None
+        self.slave = None  # the program's side, to see what it has not read
 
     def send(self, data):
         """Writes the keys, reading the output meanwhile: a program that
@@ -254,12 +255,12 @@ class Terminal:
         elif echo:
             self.read_until(echo)
 
-    def prompt(self):
+    def prompt(self, timeout=PATIENCE):
         """Waits for the prompt, which orvane-cli draws only once its editor
         has the terminal: text that looks like it (a row of the line printed
         again above a caret) while the terminal is still in its line mode
         is passed over."""
-        deadline = time.monotonic() + PATIENCE
+        deadline = time.monotonic() + timeout
         while True:
             self.read_until(rb"> ", timeout=max(deadline - time.monotonic(), 0))
             if not termios.tcgetattr(self.fd)[3] & termios.ICANON:
@@ -282,6 +283,19 @@ class Terminal:
         self.send(b"\r")
         self.read_until(rb"\r\n")
         return self.read_until(rb"(.*?)> ").group(1).decode().split("\r\n")[:-1]
+
+    def wait_input_read(self, timeout=PATIENCE):
+        """Waits until the program has read every key sent (the terminal
+        holds none for it), reading its output meanwhile."""
+        if self.slave is None:
+            self.slave = os.open(os.readlink("/proc/%d/fd/0" % self.pid), os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        deadline = time.monotonic() + timeout
+        while struct.unpack("i", fcntl.ioctl(self.slave, termios.TIOCINQ, b"\0" * 4))[0]:
+            if time.monotonic() >= deadline:
+                raise AssertionError("the program reads no more keys; got %r" % self.seen[-3000:])
+            # Output ends the wait at once; else the count is looked at again soon.
+            if select.select([self.fd], [], [], 0.01)[0]:
+                self.read_more(deadline + PATIENCE, "output")
 
     def resize(self, rows, columns):
         """The window changes size; the program gets SIGWINCH."""
@@ -308,6 +322,8 @@ class Terminal:
         raise AssertionError("the session did not end; got %r" % self.seen[-3000:])
 
     def close(self):
+        if self.slave is not None:
+            os.close(self.slave)
         if self.status is None:
             try:
                 os.kill(self.pid, signal.SIGKILL)

@@ -457,6 +457,8 @@ class Plot(unittest.TestCase):
                 (["--plot", "x", "--x=-1e308:1e308"], "--x=-1e308:1e308"),
                 (["--plot", "x", "--size=3x3"], "3x3"),
                 (["--plot", "x", "--size=80"], "'80'"),
+                (["--plot", "x", "--size=0x0"], "from 16x4 to 10000x10000"),
+                (["--plot", "x", "--size=100000x100000", "--output=" + folder + "/a.png"], "from 64x48 to 10000x10000"),
                 (["--plot", "x", "--size=10x10", "--output=" + folder + "/a.png"], "10x10"),
                 (["--plot", "x", "--output=" + folder + "/a.bmp"], "a.bmp"),
                 (["--plot", "x", "--output=" + folder + "/svg"], "svg"),
@@ -652,6 +654,16 @@ class Interactive(unittest.TestCase):
         t.send(CTRL_D)
         self.assertEqual(t.wait(), 0)
 
+    def test_plot_option_at_the_terminals_size(self):
+        # --plot on a terminal fills it but its last row, as :plot does.
+        self.term = t = Terminal([CLI, "--plot", "x^2"], self.env(), columns=50, rows=14)
+        t.read_until(rb"-10[^\r\n]*10\r\n")
+        self.assertEqual(t.wait(), 0)
+        rows = t.screen.display()
+        while rows and not rows[-1]:
+            rows.pop()
+        self.assertEqual(rows, lines(run("--plot", "x^2", "--size=50x13")[1]))
+
     def test_ctrl_c_drops_the_line_and_keeps_the_session(self):
         # With emacs keys, and with vi keys from ~/.editrc in insert and in
         # command mode (Escape shows nothing: the next keys' echo tells it was read).
@@ -676,6 +688,81 @@ class Interactive(unittest.TestCase):
                 # The line dropped is not evaluated; x and Ans(1) are kept.
                 t.answer(b"Ans(1) + x", b"48.")
                 t.answer(b"Ans(2)", b"42.")
+                t.send(CTRL_D)
+                self.assertEqual(t.wait(), 0)
+
+    def test_ctrl_c_brings_a_fresh_prompt_from_any_state_of_the_editor(self):
+        # Each state, then Ctrl+C: the prompt on a line of its own, nothing
+        # evaluated, and 6*7 answered at once (monkey.ANSWER_SECONDS).
+        paste = b"1+" * 3000 + b"1"
+        cases = [
+            ("an incremental search", "", [b"2+3", b"\r", (b"\x12", b"bck:"), (b"2+", rb"2\+")]),
+            # libedit searched again for every key typed into the search:
+            # minutes for a paste, the Ctrl+C behind it waiting.
+            ("a paste typed into an incremental search", "", [b"2+3", b"\r", (b"\x12", b"bck:"), (paste, None)]),
+            ("a completion listing", "", [(b"s\t", rb"sqrtn\(.*\r> s")]),
+            ("vi command mode", "bind -v\n", [b"12*3", (ESC, b""), (b"0", b"")]),
+            ("vi's search", "bind -v\n", [b"12*3", (ESC, b""), (b"/", b"/"), b"12"]),
+            # Escape and [ begin a key's sequence that Ctrl+C does not end;
+            # Escape alone is a meta key in emacs mode.
+            ("a half-read escape sequence", "", [b"12*3", (ESC + b"[", None)]),
+            ("an escape alone", "", [b"12*3", (ESC, None)]),
+            # A paste still arriving: Ctrl+C drops what has not been read.
+            ("a paste still arriving", "", [(b"1+" * 100000 + b"1", None)]),
+        ]
+        # A full history: a failed search goes through all of it.
+        history = os.path.join(self.home.name, "history")
+        for name, editrc, keys in cases:
+            with self.subTest(state=name):
+                with open(os.path.join(self.home.name, ".editrc"), "w") as f:
+                    f.write(editrc)
+                with open(history, "w") as f:
+                    f.write("".join("sqrt(%d) * %d\n" % (i, i + 1) for i in range(1000)))
+                t = self.start(ORVANE_HISTFILE=history)
+                t.answer(b"x = 5", b"5.")
+                for piece in keys:
+                    if piece == b"\r":
+                        t.send(b"\r")
+                        t.read_until(rb"\r\n[^\r]*\r\n")
+                        t.prompt()
+                    elif isinstance(piece, tuple):
+                        if piece[1] is None:
+                            t.send(piece[0])
+                        else:
+                            t.type(*piece)
+                    else:
+                        t.type(piece)
+                deadline = time.monotonic() + monkey.ANSWER_SECONDS
+                t.send(CTRL_C)
+                t.read_until(rb"\^C\r\n", timeout=deadline - time.monotonic())
+                t.prompt(timeout=deadline - time.monotonic())
+                self.assertEqual(t.screen.row(t.screen.y), ">")
+                t.send(b"6*7\r")
+                t.read_until(rb"6\*7\r\n42\.\r\n", timeout=deadline - time.monotonic())
+                t.prompt()
+                # The line dropped was not evaluated.
+                t.answer(b"Ans(2) + x", b"10.")
+                t.send(CTRL_D)
+                self.assertEqual(t.wait(), 0)
+
+    def test_ctrl_d_on_an_empty_line_ends_the_session_from_any_state(self):
+        cases = [
+            ("a fresh line", "", b""),
+            ("after a completion listing", "", (b"\t", rb"tanh\(.*\r> ")),
+            ("vi command mode", "bind -v\n", (ESC, b"")),
+            ("a half-read escape sequence", "", ESC + b"["),
+            ("an escape alone", "", ESC),
+            ("an incremental search", "", (b"\x12", b"bck:")),
+        ]
+        for name, editrc, keys in cases:
+            with self.subTest(state=name):
+                with open(os.path.join(self.home.name, ".editrc"), "w") as f:
+                    f.write(editrc)
+                t = self.start(ORVANE_HISTFILE="")
+                if isinstance(keys, tuple):
+                    t.type(*keys)
+                else:
+                    t.send(keys)
                 t.send(CTRL_D)
                 self.assertEqual(t.wait(), 0)
 
@@ -1017,6 +1104,23 @@ class Monkey(unittest.TestCase):
             with self.subTest(seed=seed):
                 actions, fault = monkey.run_seed(seed, actions=count, keys_that_stop=keys_that_stop)
                 self.assertIsNone(fault)
+
+
+class Traces(unittest.TestCase):
+    """Keys that once left a session that nothing brought back, replayed
+    (monkey.replay), then Ctrl+C and 6*7 must be answered in time. A monkey
+    run with a fault writes its keys as such a trace (monkey-seed-N.trace):
+    put into traces/, it is replayed here too."""
+
+    FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "traces")
+
+    def test_the_traces_that_wedged_the_session_are_answered(self):
+        # A paste typed into an incremental search: libedit searched again
+        # for every key, for minutes, with the Ctrl+C behind them (the short
+        # trace did it in one run of three, the full one in every run).
+        for name in sorted(os.listdir(self.FOLDER)):
+            with self.subTest(trace=name):
+                self.assertIsNone(monkey.replay(os.path.join(self.FOLDER, name)))
 
 
 class FrontEndTable(unittest.TestCase):

@@ -124,8 +124,10 @@ struct SPlot
 // Plots one expression on its own copy of a calculator's state (variables
 // and answers), compiled once: the calculator it was made from is never
 // changed, whatever the expression assigns or however it fails. x is a
-// variable of the copy, set before each evaluation. Plot may be called for
-// as many views as needed, and the copy is kept between them.
+// variable of the copy, set before each evaluation; every point starts from
+// the calculator's variables, so what one evaluation assigns (a=a+x) does
+// not reach the next. Plot may be called for as many views as needed, and
+// the copy is kept between them.
 class CPlotter
 {
 public:
