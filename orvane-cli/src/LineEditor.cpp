@@ -290,8 +290,9 @@ int CLineEditor::NextKey(wchar_t* pwc)
                 // pattern at every place of the line and of each line of the
                 // history: with a long text (a paste, say) each key took
                 // seconds, and the keys behind it, Ctrl+C too, waited for
-                // minutes. What goes beyond the length searched for is left
-                // out, as libedit itself does at its own, far larger, limit.
+                // minutes. A key that would only fail again, or go beyond the
+                // length searched for, is left out with a bell, as libedit
+                // itself does at its own, far larger, limit.
                 std::fputs("\a", stdout);
                 continue;
             }
@@ -400,7 +401,9 @@ bool CLineEditor::IsSearchFull() const
     if (p == pFirst || pEnd - p < 4 || (std::wcsncmp(p, L"bck", 3) != 0 && std::wcsncmp(p, L"fwd", 3) != 0) ||
         (p[3] != L':' && p[3] != L'?'))
         return false;
-    return pEnd - (p + 4) >= kSearchLength || p - 1 - line.buffer > kSearchedLine;
+    // A search that failed only fails again with more text (what it went
+    // through again for every key).
+    return p[3] == L'?' || pEnd - (p + 4) >= kSearchLength || p - 1 - line.buffer > kSearchedLine;
 }
 
 void SessionSignals::Install()

@@ -80,7 +80,8 @@ private:
     // Reads what the terminal has: waits for it in ReadInput.
     EInput ReadInput();
     void TakeWaitingInput();
-    // Whether an incremental search has as much text to search for as it takes.
+    // Whether an incremental search takes no more text: it failed, or it has
+    // as much as it takes.
     bool IsSearchFull() const;
 
     EditLine* m_pEditLine = nullptr;
