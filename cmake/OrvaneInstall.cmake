@@ -1,7 +1,7 @@
 # Installation and Debian packaging.
 #
 # Four components, one Debian package each:
-#   runtime  liborvaneparser4     the shared library (named after its SOVERSION)
+#   runtime  liborvaneparser5     the shared library (named after its SOVERSION)
 #   dev      liborvaneparser-dev  headers, the namelink, CMake package, pkg-config file
 #   program  orvane               the calculator, its desktop entry, metainfo, icons, manual
 #   cli      orvane-cli           the terminal front end, its manual and bash completion
@@ -52,7 +52,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/OrvaneParser/include/OrvaneParser/OrvanePars
 orvane_install_package_docs(runtime ${ORVANE_PKG_RUNTIME})
 orvane_install_package_docs(dev ${ORVANE_PKG_DEV})
 
-# CMake package: find_package(OrvaneParser 4) accepts any 4.x.
+# CMake package: find_package(OrvaneParser 5) accepts any 5.x.
 install(EXPORT OrvaneParserTargets NAMESPACE OrvaneParser:: DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/OrvaneParserConfig.cmake.in
                               ${_orvane_generated}/OrvaneParserConfig.cmake

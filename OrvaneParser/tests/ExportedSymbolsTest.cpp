@@ -282,7 +282,7 @@ TEST(ExportedSymbols, SonameAndDependencies)
         else if (key == "NEEDED")
             needed.push_back(value);
     }
-    EXPECT_EQ(soname, "libOrvaneParser.so.4");
+    EXPECT_EQ(soname, "libOrvaneParser.so.5");
     // The standard libraries only (and the sanitizers' run-times in that build).
     const std::regex standard(
         R"(^(libstdc\+\+|libm|libc|libgcc_s|ld-linux[-\w]*|libasan|libubsan)\.so(\.\d+)*$)");

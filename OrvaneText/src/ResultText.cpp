@@ -268,24 +268,9 @@ SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line, bool bWit
                     [&parser, bWithReading](const std::string& strExpression, std::string& strWarning,
                                             long& lIgnoredPos, long& lIgnoredLength, std::string& strReading)
                     {
-                        if (bWithReading)
-                        {
-                            // The reading costs a second pass, so only when it is asked for;
-                            // an error here is the one Evaluate raises below, with its effects.
-                            try
-                            {
-                                std::string strPreviewWarning;
-                                long lPos = 0;
-                                long lLength = 0;
-                                parser.EvaluateWithoutEffects(strExpression, strPreviewWarning, lPos, lLength,
-                                                              &strReading);
-                            }
-                            catch (...)
-                            {
-                                strReading.clear();
-                            }
-                        }
-                        const double dValue = parser.Evaluate(strExpression);
+                        // The reading is written in the same pass, when it is asked for.
+                        const double dValue = bWithReading ? parser.Evaluate(strExpression, strReading)
+                                                           : parser.Evaluate(strExpression);
                         if (parser.HasWarning())
                             strWarning = parser.GetWarningMsg();
                         parser.GetIgnoredInput(lIgnoredPos, lIgnoredLength);

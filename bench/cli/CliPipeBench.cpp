@@ -10,13 +10,12 @@
 // evaluate, format, write), started afresh for each repetition. Medians of
 // the repetitions; the ratio of the two costs per line is printed and must be
 // at most 2 (exit status 1 otherwise). The JSON format, timed the same way,
-// must cost at most 1.5 times the text format's work plus the reading that
-// it adds to every line (timed in-process, as the engine produces it).
+// must cost at most 1.5 times the text format, the reading it adds to every
+// line included (the engine writes it in the same pass as the value).
 //
 //   OrvaneCliPipeBench [CORPUS [ORVANE_CLI [REPETITIONS]]]
 #include <OrvaneParser/OrvaneParser.h>
 #include <OrvaneParser/OrvaneParserExceptions.h>
-#include <OrvaneText/CodePage.h>
 #include <OrvaneText/ResultText.h>
 
 #include <algorithm>
@@ -153,33 +152,6 @@ double ThroughPipes(const std::vector<std::string>& vecArgs, const std::string& 
     return dSeconds;
 }
 
-// The readings that --format=json adds to every line, in-process: the
-// evaluation without effects that gives a line's reading, and its UTF-8 text.
-double ReadingsInProcess(const std::vector<std::string>& vecCorpus, std::vector<std::string>& vecOut)
-{
-    vecOut.clear();
-    vecOut.reserve(vecCorpus.size());
-    const auto start = Clock::now();
-    COrvaneParser parser;
-    std::string strWarning;
-    std::string strReading;
-    long lIgnoredPos = 0;
-    long lIgnoredLength = 0;
-    for (const std::string& strLine : vecCorpus)
-    {
-        try
-        {
-            parser.EvaluateWithoutEffects(strLine, strWarning, lIgnoredPos, lIgnoredLength, &strReading);
-            vecOut.push_back(OrvaneText::CodePageToUtf8(strReading));
-        }
-        catch (COrvaneParserException&)
-        {
-            vecOut.emplace_back();
-        }
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // A loop above in a child process of its own, so that, like orvane-cli, it
 // starts without the memory an earlier repetition left behind.
 template <typename Loop>
@@ -244,13 +216,11 @@ int main(int argc, char** argv)
     std::vector<std::string> vecInProcess;
     std::string strPipeOutput;
     std::string strJsonOutput;
-    std::vector<std::string> vecReadings;
-    std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecReadingSeconds, vecBcSeconds;
+    std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecBcSeconds;
     InProcess(vecCorpus, vecInProcess);
     for (int i = 0; i < nRepetitions; ++i)
     {
         vecInSeconds.push_back(InFreshProcess(InProcess, vecCorpus, vecInProcess));
-        vecReadingSeconds.push_back(InFreshProcess(ReadingsInProcess, vecCorpus, vecReadings));
         vecPipeSeconds.push_back(ThroughPipes({strCli}, strInput, strPipeOutput));
         vecJsonSeconds.push_back(ThroughPipes({strCli, "--format=json"}, strInput, strJsonOutput));
     }
@@ -289,11 +259,7 @@ int main(int argc, char** argv)
     const double dPipe = Median(vecPipeSeconds) / dLines;
     const double dJson = Median(vecJsonSeconds) / dLines;
     const double dRatio = dPipe / dIn;
-    const double dReading = Median(vecReadingSeconds) / dLines;
-    // Every JSON line carries the line's reading, which the text format does
-    // not compute: the JSON format is held against the text format's work
-    // plus the reading's (the engine's benchmark holds the reading's cost).
-    const double dJsonRatio = dJson / (dPipe + dReading);
+    const double dJsonRatio = dJson / dPipe;
     std::printf("corpus: %zu lines of %s, medians of %d runs\n", vecCorpus.size(), strCorpus.c_str(),
                 nRepetitions);
     std::printf("in-process loop (Evaluate + result text): %8.0f ns per line  %10.0f lines/s\n", dIn * 1e9,
@@ -311,8 +277,6 @@ int main(int argc, char** argv)
                     dBc / dIn, dBc / dPipe);
     }
     std::printf("pipe mode / in-process cost per line = %.2f (at most 2)\n", dRatio);
-    std::printf("the reading of a line, in-process:        %8.0f ns per line\n", dReading * 1e9);
-    std::printf("json / text cost per line = %.2f; json / (text + reading) = %.2f (at most 1.5)\n",
-                dJson / dPipe, dJsonRatio);
+    std::printf("json / text cost per line = %.2f (at most 1.5)\n", dJsonRatio);
     return dRatio <= 2 && dJsonRatio <= 1.5 ? 0 : 1;
 }

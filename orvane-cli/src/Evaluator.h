@@ -39,8 +39,8 @@ public:
     // The line for an input line of blanks only, which is not evaluated.
     void Blank();
 
-    // Whether each evaluation also gives its reading, which takes an
-    // evaluation more; from the start for the JSON format only.
+    // Whether each evaluation also gives its reading (in the same pass);
+    // from the start for the JSON format only.
     void WithReadings(bool bWithReadings) { m_bWithReadings = bWithReadings; }
 
     bool AnyError() const { return m_bAnyError; }

@@ -85,7 +85,7 @@ class Options(unittest.TestCase):
         for word in (b"--format", b"--file", b"exact", b"json", b"--plot", b"--output", b"Exit status"):
             self.assertIn(word, out)
         status, out, _ = run("-V")
-        self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.0.1", "OrvaneParser engine 3.0"]))
+        self.assertEqual((status, lines(out)), (0, ["orvane-cli 3.1.0", "OrvaneParser engine 3.0"]))
 
 
 COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "orvane-cli.bash-completion")

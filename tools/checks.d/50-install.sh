@@ -20,7 +20,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 consumer=tests/consumer-install
 app_id=io.github.orvane.Orvane
-packages=(orvane orvane-cli liborvaneparser-dev liborvaneparser4)
+packages=(orvane orvane-cli liborvaneparser-dev liborvaneparser5)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 work=build/install-check
 rm -rf "$work"
@@ -89,9 +89,9 @@ sed "s/@MULTIARCH@/$multiarch/" "$consumer/installed-files.txt" >"$work/expected
 diff -u "$work/expected-files.txt" "$work/installed-files.txt" || fail "the install tree differs from $consumer/installed-files.txt"
 
 libdir=usr/lib/$multiarch
-readelf -d "$stage/$libdir/libOrvaneParser.so.4.1" | grep -q 'SONAME.*\[libOrvaneParser\.so\.4\]' ||
-    fail "libOrvaneParser.so.4.1 lacks the SONAME libOrvaneParser.so.4"
-for elf in "$stage/usr/bin/Orvane" "$stage/usr/bin/orvane-cli" "$stage/$libdir/libOrvaneParser.so.4.1"; do
+readelf -d "$stage/$libdir/libOrvaneParser.so.5.0" | grep -q 'SONAME.*\[libOrvaneParser\.so\.5\]' ||
+    fail "libOrvaneParser.so.5.0 lacks the SONAME libOrvaneParser.so.5"
+for elf in "$stage/usr/bin/Orvane" "$stage/usr/bin/orvane-cli" "$stage/$libdir/libOrvaneParser.so.5.0"; do
     if readelf -d "$elf" | grep -E 'R(UN)?PATH'; then
         fail "$elf carries an RPATH into the system library folder"
     fi
@@ -103,7 +103,7 @@ grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "desktop entry lack
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
 grep -qx 'Exec=Orvane' "$desktop" || fail "desktop entry does not start Orvane"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
-grep -q '<release version="3.0"' "$stage/usr/share/metainfo/$app_id.metainfo.xml" || fail "metainfo lacks the 3.0 release"
+grep -q '<release version="3.1.0"' "$stage/usr/share/metainfo/$app_id.metainfo.xml" || fail "metainfo lacks the 3.1.0 release"
 # The menu shows the window's own icon at the sizes the window has it.
 for size in 16 32; do
     cmp "Orvane/res/icons/106_$size.png" "$stage/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" ||
@@ -111,19 +111,27 @@ for size in 16 32; do
 done
 echo "Desktop entry and metainfo are valid."
 
-# ---- the README's example is the consumers' source
-awk '/^## Using the engine from C\+\+/ { section = 1; next }
+# ---- the README's examples are the consumers' sources: its first C++ block
+# main.cpp, its second compiled.cpp
+: >"$work/readme-example-1.cpp"
+: >"$work/readme-example-2.cpp"
+awk -v prefix="$work/readme-example-" '
+     /^## Using the engine from C\+\+/ { section = 1; next }
      section && /^## / { exit }
-     section && /^```/ { if (code) exit; code = 1; next }
-     code { print }' README.md >"$work/readme-example.cpp"
-diff -u "$consumer/main.cpp" "$work/readme-example.cpp" ||
-    fail "README's \"Using the engine from C++\" example differs from $consumer/main.cpp"
+     section && /^```cpp$/ { n++; code = 1; next }
+     code && /^```$/ { code = 0; next }
+     code && n <= 2 { print > (prefix n ".cpp") }' README.md
+diff -u "$consumer/main.cpp" "$work/readme-example-1.cpp" ||
+    fail "README's first \"Using the engine from C++\" example differs from $consumer/main.cpp"
+diff -u "$consumer/compiled.cpp" "$work/readme-example-2.cpp" ||
+    fail "README's second \"Using the engine from C++\" example differs from $consumer/compiled.cpp"
 
-# run_consumer NAME PROGRAM: runs it and compares its output with the expected one.
+# run_consumer NAME PROGRAM [EXPECTED]: runs it and compares its output with
+# the expected one (expected-output.txt unless named).
 run_consumer() {
     local out
     out=$("$2") || fail "$1 exited with $?"
-    diff -u "$consumer/expected-output.txt" <(printf '%s\n' "$out") || fail "$1 printed something else"
+    diff -u "$consumer/${3:-expected-output.txt}" <(printf '%s\n' "$out") || fail "$1 printed something else"
     echo "$1: built and ran as expected."
 }
 
@@ -133,30 +141,34 @@ grep -q "^OrvaneParser_DIR:PATH=$stage/" "$work/cmake-consumer/CMakeCache.txt" |
     fail "the CMake consumer did not find the staged OrvaneParser"
 cmake --build "$work/cmake-consumer" >/dev/null
 run_consumer "CMake consumer (staged)" "$work/cmake-consumer/consumer"
+run_consumer "CMake consumer of compiled expressions (staged)" "$work/cmake-consumer/compiled" compiled-output.txt
 
-for wanted in 3 4 4.0 4.1 4.2 5; do
+for wanted in 4 4.1 5 5.0 5.1 6; do
     rm -rf "$work/version-check"
     cmake -S "$consumer/version-check" -B "$work/version-check" -DWANTED="$wanted" -DCMAKE_PREFIX_PATH="$stage/usr" |
         grep 'OrvaneParser '
 done >"$work/version-check.txt"
 diff -u - "$work/version-check.txt" <<'EOF' || fail "find_package version checks"
--- OrvaneParser 3: refused
--- OrvaneParser 4: accepted
--- OrvaneParser 4.0: accepted
--- OrvaneParser 4.1: accepted
--- OrvaneParser 4.2: refused
--- OrvaneParser 5: refused
+-- OrvaneParser 4: refused
+-- OrvaneParser 4.1: refused
+-- OrvaneParser 5: accepted
+-- OrvaneParser 5.0: accepted
+-- OrvaneParser 5.1: refused
+-- OrvaneParser 6: refused
 EOF
-echo "find_package accepts 4, 4.0 and 4.1, refuses 3, 4.2 and 5."
+echo "find_package accepts 5 and 5.0, refuses 4, 4.1, 5.1 and 6."
 
 (
     export PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_LIBDIR=$stage/$libdir/pkgconfig
     export PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 PKG_CONFIG_ALLOW_SYSTEM_LIBS=1
-    [ "$(pkg-config --modversion orvaneparser)" = 4.1 ] || fail "pkg-config reports another version"
+    [ "$(pkg-config --modversion orvaneparser)" = 5.0 ] || fail "pkg-config reports another version"
     # shellcheck disable=SC2046
     g++ -std=c++20 -o "$work/pkg-config-consumer" "$consumer/main.cpp" $(pkg-config --cflags --libs orvaneparser)
+    # shellcheck disable=SC2046
+    g++ -std=c++20 -o "$work/pkg-config-compiled" "$consumer/compiled.cpp" $(pkg-config --cflags --libs orvaneparser)
     export LD_LIBRARY_PATH=$stage/$libdir
     run_consumer "pkg-config consumer (staged)" "$work/pkg-config-consumer"
+    run_consumer "pkg-config consumer of compiled expressions (staged)" "$work/pkg-config-compiled" compiled-output.txt
 )
 
 # ---- Debian packages
@@ -175,8 +187,8 @@ for deb in "${debs[@]}"; do
 done
 # orvane-cli needs the engine's package, the line editor, cairo and no Qt at all.
 cli_depends=$(dpkg-deb --field "$work"/deb/orvane-cli_*.deb Depends)
-grep -Eq '(^|, )liborvaneparser4 \(= [^)]+\)(,|$)' <<<"$cli_depends" ||
-    fail "orvane-cli does not depend on liborvaneparser4: $cli_depends"
+grep -Eq '(^|, )liborvaneparser5 \(= [^)]+\)(,|$)' <<<"$cli_depends" ||
+    fail "orvane-cli does not depend on liborvaneparser5: $cli_depends"
 grep -Eq '(^|, )libedit2(,|$| )' <<<"$cli_depends" || fail "orvane-cli does not depend on libedit2: $cli_depends"
 grep -Eq '(^|, )libcairo2(,|$| )' <<<"$cli_depends" || fail "orvane-cli does not depend on libcairo2: $cli_depends"
 if grep -Eiq '(^|, )(lib)?qt' <<<"$cli_depends"; then
@@ -204,8 +216,8 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-rec
 }
 [ "$(command -v Orvane)" = /usr/bin/Orvane ] || fail "Orvane is not on the PATH"
 # The library package's trigger ran ldconfig.
-/sbin/ldconfig -p | grep -Eq "libOrvaneParser\.so\.4 .*=> (/usr)?/lib/$multiarch/libOrvaneParser\.so\.4$" ||
-    fail "the dynamic linker's cache lacks libOrvaneParser.so.4"
+/sbin/ldconfig -p | grep -Eq "libOrvaneParser\.so\.5 .*=> (/usr)?/lib/$multiarch/libOrvaneParser\.so\.5$" ||
+    fail "the dynamic linker's cache lacks libOrvaneParser.so.5"
 desktop-file-validate "/usr/share/applications/$app_id.desktop"
 for size in 16x16 32x32 48x48 64x64 128x128 256x256; do
     [ -f "/usr/share/icons/hicolor/$size/apps/$app_id.png" ] || fail "icon $size missing"
@@ -240,9 +252,15 @@ grep -q "^OrvaneParser_DIR:PATH=/usr/lib/$multiarch/cmake/OrvaneParser$" "$work/
     fail "the CMake consumer did not find the installed package"
 cmake --build "$work/cmake-consumer-system" >/dev/null
 run_consumer "CMake consumer (packages)" "$work/cmake-consumer-system/consumer"
+run_consumer "CMake consumer of compiled expressions (packages)" "$work/cmake-consumer-system/compiled" \
+    compiled-output.txt
 # shellcheck disable=SC2046
 g++ -std=c++20 -o "$work/pkg-config-consumer-system" "$consumer/main.cpp" $(pkg-config --cflags --libs orvaneparser)
+# shellcheck disable=SC2046
+g++ -std=c++20 -o "$work/pkg-config-compiled-system" "$consumer/compiled.cpp" $(pkg-config --cflags --libs orvaneparser)
 run_consumer "pkg-config consumer (packages)" "$work/pkg-config-consumer-system"
+run_consumer "pkg-config consumer of compiled expressions (packages)" "$work/pkg-config-compiled-system" \
+    compiled-output.txt
 
 purge
 trap - EXIT

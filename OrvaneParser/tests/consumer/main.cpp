@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 // The program's own names at global scope: the engine's headers must leave
 // these free, whatever the standard.
@@ -82,6 +83,30 @@ int main()
         bCaught = e.GetExceptionNumber() == COrvaneParserException::ERR_UNKNOWN_FUNCTION_CALLED;
     }
     Check(bCaught, "foo(1) caught as COrvaneParserException");
+
+    // One formula, many evaluations, its input set without text.
+    double& y = parser.Variable("y");
+    COrvaneExpression square = parser.Compile("y^2+x");
+    double dSum = 0;
+    for (y = 1; y <= 3; ++y)
+        dSum += square.Evaluate();
+    Check(dSum == 1 + 4 + 9 + 3 * 14, "y^2+x compiled, for y from 1 to 3");
+    Check(parser.GetAnswersHistory().size() == 2, "the compiled evaluations record no answer");
+    const COrvaneExpression moved = std::move(square);
+    Check(square.IsEmpty() && moved.GetExpression() == "y^2+x", "an expression moved");
+    bCaught = false;
+    try
+    {
+        square.Evaluate();
+    }
+    catch (COrvaneParserException& e)
+    {
+        bCaught = e.GetExceptionNumber() == COrvaneParserException::ERR_UNKNOWN && e.GetErrorPos() == 0;
+    }
+    Check(bCaught, "an empty expression raises the unknown error");
+    std::string strReading;
+    Check(parser.Evaluate("1+2*3", strReading) == 7 && strReading == "1 + (2 * 3)",
+          "value and reading in one pass");
 
     std::printf("%s\n", s_iFailures == 0 ? "consumer: all checks passed" : "consumer: failures");
     return s_iFailures == 0 ? 0 : 1;

@@ -64,8 +64,8 @@ struct SOutcome
 
 // Evaluates the line (code points as the user typed them) on the engine,
 // converting it to the code page as the window does, and describes the
-// outcome. Never throws an engine error. With bWithReading the line is read
-// once more, without effects, for its reading.
+// outcome. Never throws an engine error. With bWithReading the evaluation
+// also writes the line's reading, in the same pass.
 SOutcome EvaluateLine(COrvaneParser& parser, std::u32string_view line, bool bWithReading = false);
 // The same outcome, its reading included, evaluated without effects on the
 // engine: its answers, variables and last warning stay as they were.
