@@ -845,22 +845,30 @@ double COrvaneExpression::SCompiled::EvaluateProgram(SCompiled* pCompiled)
     // the way: x, 7.7 -> 5.3 ns an evaluation.
     if (program.ullGeneration == parser.m_ullVariablesGeneration && program.bAllVariables)
     {
+        if (!program.bMayWarn)
+        {
+            compiled.strWarningMsg.clear();
+            // A constant or a variable alone has nothing to execute: 1.5*2.5+3,
+            // 7.0 -> 3.9 ns an evaluation.
+            if (program.vecCode.size() == 1)
+            {
+#ifdef ORVANEPARSER_JIT
+                if (program.resultKind == EOperand::kConstant)
+                    compiled.machine.pConstant = program.pResult;
+#endif
+                return *program.pResult;
+            }
+#ifdef ORVANEPARSER_JIT
+            COrvaneParser::SCompiling::SJit::Count(parser, program, compiled.machine, &compiled,
+                                                   &SCompiled::EvaluateProgram);
+            compiled.machine.pfnEnabled = compiled.machine.pfnCode; // nothing to clear next time
+#endif
+            return COrvaneParser::SCompiling::Execute<false>(parser, program);
+        }
 #ifdef ORVANEPARSER_JIT
         COrvaneParser::SCompiling::SJit::Count(parser, program, compiled.machine, &compiled,
                                                &SCompiled::EvaluateProgram);
 #endif
-        if (!program.bMayWarn)
-        {
-            compiled.strWarningMsg.clear();
-#ifdef ORVANEPARSER_JIT
-            compiled.machine.pfnEnabled = compiled.machine.pfnCode; // nothing to clear next time
-#endif
-            // A constant or a variable alone has nothing to execute: 1.5*2.5+3,
-            // 7.0 -> 3.9 ns an evaluation.
-            if (program.vecCode.size() == 1)
-                return *program.pResult;
-            return COrvaneParser::SCompiling::Execute<false>(parser, program);
-        }
     }
 #ifdef ORVANEPARSER_JIT
     const double dValue = COrvaneParser::SCompiling::Run(parser, program, compiled.strWarningMsg);
@@ -884,6 +892,8 @@ double COrvaneExpression::Evaluate()
     // where it gives up it goes on to the instructions.
     if (m_pCompiled->machine.pfnEnabled != nullptr)
         return m_pCompiled->machine.pfnEnabled(m_pCompiled);
+    if (m_pCompiled->machine.pConstant != nullptr)
+        return *m_pCompiled->machine.pConstant;
 #endif
     return SCompiled::EvaluateProgram(m_pCompiled);
 }

@@ -132,6 +132,27 @@ public:
     asmjit::Label m_lPool;
     asmjit::Label m_lGiveUp;
     std::vector<std::pair<asmjit::Label, asmjit::Label>> m_vecZeroTests; // out of line: target, back
+    // Which depths hold a temporary still to be used, before the current
+    // instruction: those a call must keep.
+    std::vector<bool> m_vecLive;
+
+    // After an instruction that leaves its result at depth nDst: what was
+    // above is used.
+    void Written(std::uint32_t nDst)
+    {
+        if (nDst < m_vecLive.size())
+        {
+            std::fill(m_vecLive.begin() + nDst + 1, m_vecLive.end(), false);
+            m_vecLive[nDst] = true;
+        }
+    }
+
+    // A constant of the code's own, after the program's: its number.
+    std::size_t AddConstant(double dValue)
+    {
+        m_vecMore.push_back(dValue);
+        return m_program.nTemporaries + m_vecMore.size() - 1;
+    }
 
     x86::Mem Constant(std::size_t n) const
     {
@@ -258,7 +279,8 @@ public:
     {
         const std::uint32_t nLive = std::min(nDst, kRegisters);
         for (std::uint32_t n = 0; n < nLive; ++n)
-            m_a.movsd(Frame(n), Register(n));
+            if (m_vecLive[n])
+                m_a.movsd(Frame(n), Register(n));
         if (pContext != nullptr)
         {
             m_a.mov(x86::rdi, reinterpret_cast<std::uintptr_t>(pContext));
@@ -267,7 +289,8 @@ public:
         m_a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pfn));
         m_a.call(x86::rax);
         for (std::uint32_t n = 0; n < nLive; ++n)
-            m_a.movsd(Register(n), Frame(n));
+            if (m_vecLive[n])
+                m_a.movsd(Register(n), Frame(n));
         LoadBase();
         Keep(nDst, x86::xmm0);
     }
@@ -289,6 +312,7 @@ public:
         const double adExtras[kExtras] = {-1.0, 1.0, 180.0, orvane::detail::kOneOver180};
         m_a.embed(adExtras, sizeof adExtras);
         m_a.embed(m_program.vecData.data(), 8 * m_program.nTemporaries);
+        m_a.embed(m_vecMore.data(), 8 * m_vecMore.size());
     }
 
 private:
@@ -296,6 +320,7 @@ private:
     const CProgram& m_program;
     std::size_t m_nFrame;
     std::uintptr_t m_uBase = 0;
+    std::vector<double> m_vecMore;
 };
 
 // The engine's functions of one parameter that the code computes itself,
@@ -401,6 +426,7 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         return nullptr;
     x86::Assembler a(&code);
     CTranslator t(a, program, nFrame);
+    t.m_vecLive.assign(nDepth, false);
     SMachineContext* const pContext = &pCode->m_context;
     bool* const pGaveUp = nCalls != 0 ? &pContext->bGaveUp : nullptr;
     // Through the engine, which may raise: its thunk gives up instead.
@@ -449,6 +475,22 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             t.Binary(x86::Inst::kIdMulsd, p);
             break;
         case EInstruction::kDivide:
+            if (p.bKind == EOperand::kConstant && program.vecData[p.b] != 0)
+            {
+                // By a power of two, the product by its reciprocal is the
+                // same number: x*x/2, 4.3 -> ... ns.
+                int iExponent = 0;
+                const double dDivisor = program.vecData[p.b];
+                if (std::fabs(std::frexp(dDivisor, &iExponent)) == 0.5 && std::abs(iExponent) < 1000)
+                {
+                    t.Load(x86::xmm0, p.aKind, p.a);
+                    a.mulsd(x86::xmm0, t.Constant(t.AddConstant(1 / dDivisor)));
+                    t.Keep(p.dst, x86::xmm0);
+                }
+                else
+                    t.Binary(x86::Inst::kIdDivsd, p);
+                break;
+            }
             t.Load(x86::xmm1, p.bKind, p.b);
             t.GiveUpAtZero(x86::xmm1);
             t.Load(x86::xmm0, p.aKind, p.a);
@@ -457,7 +499,8 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             break;
         case EInstruction::kModulo:
             t.Load(x86::xmm1, p.bKind, p.b);
-            t.GiveUpAtZero(x86::xmm1);
+            if (!(p.bKind == EOperand::kConstant && program.vecData[p.b] != 0))
+                t.GiveUpAtZero(x86::xmm1);
             t.Load(x86::xmm0, p.aKind, p.a);
             t.CallInto(Address(static_cast<double (*)(double, double)>(std::fmod)), p.dst);
             break;
@@ -580,6 +623,8 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         }
         if (p.code == EInstruction::kEnd)
             break;
+        if (p.dstKind == EOperand::kTemporary)
+            t.Written(p.dst);
     }
     for (const auto& [lTest, lBack] : t.m_vecZeroTests)
     {
