@@ -169,13 +169,21 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     [[gnu::noinline]] static double Run(COrvaneParser& parser, orvane::detail::CProgram& program,
                                         std::string& strWarningMsg);
     // Each instruction ends in its own jump to the next: merged into one
-    // shared jump, they would predict as badly as a switch.
+    // shared jump, they would predict as badly as a switch. GCC merges them
+    // unless told not to; clang keeps them apart.
+#if defined(__GNUC__) && !defined(__clang__)
     template <bool bChecked>
     [[gnu::optimize("no-crossjumping")]] static double Execute(COrvaneParser& parser,
                                                                orvane::detail::CProgram& program);
+#else
+    template <bool bChecked> static double Execute(COrvaneParser& parser, orvane::detail::CProgram& program);
+#endif
 
     // Out of line, so that the flattened sum rule keeps a small frame.
-    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
+    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser)
+    {
+        return parser.GetToken();
+    }
     [[gnu::noinline]] Operand Number(double dValue, std::string_view) const;
     [[gnu::noinline]] Operand Variable(COrvaneParser& parser, std::string_view name) const;
     [[noreturn, gnu::noinline]] void NotAFunction(COrvaneParser& parser, std::string_view name) const;
@@ -188,15 +196,27 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     [[gnu::noinline]] Operand Postfix(COrvaneParser& parser, Operand x, TokenValue op) const;
     void Sign(Signs&, TokenValue) const {}
     [[gnu::noinline]] Operand Signed(const Signs&, Operand x, bool bNegate) const;
-    std::size_t StartAssignment(std::string_view) const { return 0; }
+    std::size_t StartAssignment(std::string_view) const
+    {
+        return 0;
+    }
     [[gnu::noinline]] Operand Assigned(COrvaneParser& parser, std::size_t, std::string_view name,
                                        Operand x) const;
-    std::size_t StartCall(std::string_view) const { return 0; }
+    std::size_t StartCall(std::string_view) const
+    {
+        return 0;
+    }
     void NextArgument() const {}
-    Operand Argument(Operand x) const { return x; }
+    Operand Argument(Operand x) const
+    {
+        return x;
+    }
     [[gnu::noinline]] Operand Call(COrvaneParser& parser, int iFunction, const Operand* p) const;
     static double (COrvaneParser::*OneParameterFunction(int iFunction))(double);
-    Operand EndCall(std::size_t, Operand x) const { return x; }
+    Operand EndCall(std::size_t, Operand x) const
+    {
+        return x;
+    }
     void Finish() const {}
 };
 
