@@ -122,11 +122,6 @@ public:
     {
         m_lPool = m_a.newLabel();
         m_lGiveUp = m_a.newLabel();
-        // The variables are near each other in the map: rdx holds the first
-        // one's address, the others are at offsets from it. 1 instruction an
-        // operand instead of 2: -(x+y)*(a-b), 5.1 -> 4.5 ns.
-        if (!program.vecVariables.empty())
-            m_uBase = reinterpret_cast<std::uintptr_t>(program.vecVariables[0].pValue);
     }
 
     asmjit::Label m_lPool;
@@ -147,13 +142,6 @@ public:
         }
     }
 
-    // A constant of the code's own, after the program's: its number.
-    std::size_t AddConstant(double dValue)
-    {
-        m_vecMore.push_back(dValue);
-        return m_program.nTemporaries + m_vecMore.size() - 1;
-    }
-
     x86::Mem Constant(std::size_t n) const
     {
         return x86::qword_ptr(m_lPool, kConstantsAt + static_cast<int>(8 * n));
@@ -169,20 +157,10 @@ public:
     static x86::Xmm Register(std::uint32_t n) { return x86::xmm(2 + n); }
     static x86::Mem Frame(std::uint32_t n) { return x86::qword_ptr(x86::rsp, static_cast<int>(8 * n)); }
 
-    void LoadBase()
-    {
-        if (m_uBase != 0)
-            m_a.mov(x86::rdx, m_uBase);
-    }
-
-    // A place outside the code; through rax when it is far from the base.
+    // A place outside the code, through rax.
     x86::Mem Absolute(const void* p)
     {
-        const auto u = reinterpret_cast<std::uintptr_t>(p);
-        const auto lOffset = static_cast<long long>(u - m_uBase);
-        if (m_uBase != 0 && lOffset >= INT32_MIN && lOffset <= INT32_MAX)
-            return x86::qword_ptr(x86::rdx, static_cast<std::int32_t>(lOffset));
-        m_a.mov(x86::rax, u);
+        m_a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(p));
         return x86::qword_ptr(x86::rax);
     }
 
@@ -291,7 +269,6 @@ public:
         for (std::uint32_t n = 0; n < nLive; ++n)
             if (m_vecLive[n])
                 m_a.movsd(Register(n), Frame(n));
-        LoadBase();
         Keep(nDst, x86::xmm0);
     }
 
@@ -312,20 +289,18 @@ public:
         const double adExtras[kExtras] = {-1.0, 1.0, 180.0, orvane::detail::kOneOver180};
         m_a.embed(adExtras, sizeof adExtras);
         m_a.embed(m_program.vecData.data(), 8 * m_program.nTemporaries);
-        m_a.embed(m_vecMore.data(), 8 * m_vecMore.size());
     }
 
 private:
     x86::Assembler& m_a;
     const CProgram& m_program;
     std::size_t m_nFrame;
-    std::uintptr_t m_uBase = 0;
-    std::vector<double> m_vecMore;
 };
 
 // The engine's functions of one parameter that the code computes itself,
 // by the same operations or the same function of the C library, after the
-// tests by which the engine raises.
+// tests by which the engine raises, instead of calling the engine through a
+// thunk: sqrt(x)+sqrt(y), 13.4 -> 5.4 ns; deg(x)+rad(y), 13.4 -> 5.1 ns.
 enum class EOne
 {
     kOther, // called through the engine
@@ -442,7 +417,6 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
     };
     if (nFrame != 0)
         a.sub(x86::rsp, static_cast<int>(nFrame));
-    t.LoadBase();
     // The addresses in the code are those of this generation of variables.
     if (!program.vecVariables.empty())
     {
@@ -475,20 +449,10 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             t.Binary(x86::Inst::kIdMulsd, p);
             break;
         case EInstruction::kDivide:
+            // A constant divisor that is not zero needs no test.
             if (p.bKind == EOperand::kConstant && program.vecData[p.b] != 0)
             {
-                // By a power of two, the product by its reciprocal is the
-                // same number: x*x/2, 4.3 -> ... ns.
-                int iExponent = 0;
-                const double dDivisor = program.vecData[p.b];
-                if (std::fabs(std::frexp(dDivisor, &iExponent)) == 0.5 && std::abs(iExponent) < 1000)
-                {
-                    t.Load(x86::xmm0, p.aKind, p.a);
-                    a.mulsd(x86::xmm0, t.Constant(t.AddConstant(1 / dDivisor)));
-                    t.Keep(p.dst, x86::xmm0);
-                }
-                else
-                    t.Binary(x86::Inst::kIdDivsd, p);
+                t.Binary(x86::Inst::kIdDivsd, p);
                 break;
             }
             t.Load(x86::xmm1, p.bKind, p.b);

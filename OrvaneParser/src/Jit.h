@@ -63,7 +63,7 @@ struct SMachineState
     double (*pfnEnabled)(void*) = nullptr;
     // A constant's value once it was evaluated (which it always is the same
     // way, warning nothing): no code, which would cost more than this
-    // (1+2)*3-4/5, 4.8 -> ... ns.
+    // (1+2)*3-4/5, 4.7 -> 4.0 ns.
     const double* pConstant = nullptr;
     unsigned long long ullGeneration = ~0ull;
     unsigned long long ullRuns = 0;
