@@ -323,39 +323,23 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
     const auto oneOf = [](double (COrvaneParser::*pfn)(double)) -> std::pair<EOne, Libm>
     {
         using P = COrvaneParser;
-        const auto libm = [](Libm pfnLibm) { return pfnLibm; };
-        if (pfn == &P::abs)
-            return {EOne::kAbs, nullptr};
-        if (pfn == &P::sqrt)
-            return {EOne::kSqrt, nullptr};
-        if (pfn == &P::deg)
-            return {EOne::kDeg, nullptr};
-        if (pfn == &P::rad)
-            return {EOne::kRad, nullptr};
-        if (pfn == &P::Atan)
-            return {EOne::kAtan, nullptr};
-        if (pfn == &P::Acos)
-            return {EOne::kUnit, libm(std::acos)};
-        if (pfn == &P::Asin)
-            return {EOne::kUnit, libm(std::asin)};
-        if (pfn == &P::ln)
-            return {EOne::kPositive, libm(std::log)};
-        if (pfn == &P::log)
-            return {EOne::kPositive, libm(std::log10)};
-        if (pfn == &P::cos)
-            return {EOne::kLibm, libm(std::cos)};
-        if (pfn == &P::sin)
-            return {EOne::kLibm, libm(std::sin)};
-        if (pfn == &P::tan)
-            return {EOne::kLibm, libm(std::tan)};
-        if (pfn == &P::cosh)
-            return {EOne::kLibm, libm(std::cosh)};
-        if (pfn == &P::sinh)
-            return {EOne::kLibm, libm(std::sinh)};
-        if (pfn == &P::tanh)
-            return {EOne::kLibm, libm(std::tanh)};
-        if (pfn == &P::exp)
-            return {EOne::kLibm, libm(std::exp)};
+        struct SOne
+        {
+            double (P::*pfnEngine)(double);
+            EOne one;
+            Libm pfnLibm;
+        };
+        const SOne aOnes[] = {{&P::abs, EOne::kAbs, nullptr},         {&P::sqrt, EOne::kSqrt, nullptr},
+                              {&P::deg, EOne::kDeg, nullptr},         {&P::rad, EOne::kRad, nullptr},
+                              {&P::Atan, EOne::kAtan, nullptr},       {&P::Acos, EOne::kUnit, std::acos},
+                              {&P::Asin, EOne::kUnit, std::asin},     {&P::ln, EOne::kPositive, std::log},
+                              {&P::log, EOne::kPositive, std::log10}, {&P::cos, EOne::kLibm, std::cos},
+                              {&P::sin, EOne::kLibm, std::sin},       {&P::tan, EOne::kLibm, std::tan},
+                              {&P::cosh, EOne::kLibm, std::cosh},     {&P::sinh, EOne::kLibm, std::sinh},
+                              {&P::tanh, EOne::kLibm, std::tanh},     {&P::exp, EOne::kLibm, std::exp}};
+        for (const SOne& entry : aOnes)
+            if (entry.pfnEngine == pfn)
+                return {entry.one, entry.pfnLibm};
         return {EOne::kOther, nullptr};
     };
     std::size_t nCalls = 0;
