@@ -20,9 +20,9 @@ ensure_packages() {
 
 # Packages every build needs (dpkg-dev for dpkg-buildflags).
 # qt6-svg-dev: the plot window saves SVG drawings; libcairo2-dev: orvane-cli's
-# plot files.
+# plot files; libasmjit-dev: the engine's machine code for compiled expressions.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core libedit-dev
-    rapidjson-dev libcairo2-dev dpkg-dev)
+    rapidjson-dev libcairo2-dev dpkg-dev libasmjit-dev)
 # python3 runs orvane-cli's tests (bash-completion for its completion's);
 # bc is the yardstick of its benchmarks.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev locales binutils python3 bash-completion bc)

@@ -29,9 +29,12 @@ rm -rf build/test
 cmake --build build/test -j "$(jobs)"
 ctest --test-dir build/test --output-on-failure -j "$(jobs)"
 
-echo "== engine, shared texts, the plot model and orvane-cli under AddressSanitizer and UndefinedBehaviorSanitizer"
+# It is also the build without machine code for compiled expressions: the
+# portable instructions alone, the engine's only road off x86-64, must pass
+# every test too.
+echo "== engine, shared texts, the plot model and orvane-cli under AddressSanitizer and UndefinedBehaviorSanitizer, without machine code"
 rm -rf build/asan
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANEPARSER_JIT=OFF \
       -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_BENCH=OFF
 cmake --build build/asan -j "$(jobs)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -1,6 +1,9 @@
 // Compiled expressions: a text read once, evaluated many times.
 #include "Compiler.h"
 #include "ParserDetail.h"
+#ifdef ORVANEPARSER_JIT
+#include "Jit.h"
+#endif
 
 #include <OrvaneParser/OrvaneParser.h>
 
@@ -35,6 +38,12 @@ struct COrvaneExpression::SCompiled
     CProgram program;
     std::string strWarningMsg; // of the last Evaluate
     bool bEvaluated = false;
+    // The evaluation by the instructions (where the machine code gave up,
+    // or there is none).
+    [[gnu::visibility("hidden")]] static double EvaluateProgram(SCompiled* pCompiled);
+#ifdef ORVANEPARSER_JIT
+    orvane::detail::SMachineState machine; // never copied: it holds the addresses of this program
+#endif
 };
 
 // ---- The program
@@ -823,27 +832,70 @@ COrvaneExpression::~COrvaneExpression()
     delete m_pCompiled;
 }
 
-double COrvaneExpression::Evaluate()
+// By the instructions. With machine code, also where it gave up: the code
+// jumps here, so that no frame of the machine code is left when an error
+// passes.
+double COrvaneExpression::SCompiled::EvaluateProgram(SCompiled* pCompiled)
 {
-    if (m_pCompiled == nullptr)
-        throw CUnknownException(0);
-    SCompiled& compiled = *m_pCompiled;
+    SCompiled& compiled = *pCompiled;
     compiled.bEvaluated = true;
     COrvaneParser& parser = *compiled.pParser;
     CProgram& program = compiled.program;
     // The usual case straight to the instructions, with nothing to save on
     // the way: x, 7.7 -> 5.3 ns an evaluation.
-    if (program.ullGeneration == parser.m_ullVariablesGeneration && program.bAllVariables &&
-        !program.bMayWarn)
+    if (program.ullGeneration == parser.m_ullVariablesGeneration && program.bAllVariables)
     {
-        compiled.strWarningMsg.clear();
-        // A constant or a variable alone has nothing to execute: 1.5*2.5+3,
-        // 7.0 -> 3.9 ns an evaluation.
-        if (program.vecCode.size() == 1)
-            return *program.pResult;
-        return COrvaneParser::SCompiling::Execute<false>(parser, program);
+        if (!program.bMayWarn)
+        {
+            compiled.strWarningMsg.clear();
+            // A constant or a variable alone has nothing to execute: 1.5*2.5+3,
+            // 7.0 -> 3.9 ns an evaluation.
+            if (program.vecCode.size() == 1)
+            {
+#ifdef ORVANEPARSER_JIT
+                if (program.resultKind == EOperand::kConstant)
+                    compiled.machine.pConstant = program.pResult;
+#endif
+                return *program.pResult;
+            }
+#ifdef ORVANEPARSER_JIT
+            COrvaneParser::SCompiling::SJit::Count(parser, program, compiled.machine, &compiled,
+                                                   &SCompiled::EvaluateProgram);
+            compiled.machine.pfnEnabled = compiled.machine.pfnCode; // nothing to clear next time
+#endif
+            return COrvaneParser::SCompiling::Execute<false>(parser, program);
+        }
+#ifdef ORVANEPARSER_JIT
+        COrvaneParser::SCompiling::SJit::Count(parser, program, compiled.machine, &compiled,
+                                               &SCompiled::EvaluateProgram);
+#endif
     }
+#ifdef ORVANEPARSER_JIT
+    const double dValue = COrvaneParser::SCompiling::Run(parser, program, compiled.strWarningMsg);
+    // Straight to the machine code next time unless there is a warning to
+    // clear. (An error leaves the message as it was: empty, if the machine
+    // code ran before.)
+    compiled.machine.pfnEnabled = compiled.strWarningMsg.empty() ? compiled.machine.pfnCode : nullptr;
+    return dValue;
+#else
     return COrvaneParser::SCompiling::Run(parser, program, compiled.strWarningMsg);
+#endif
+}
+
+double COrvaneExpression::Evaluate()
+{
+    if (m_pCompiled == nullptr)
+        throw CUnknownException(0);
+#ifdef ORVANEPARSER_JIT
+    // The machine code, while there is one and the last evaluation left no
+    // warning to clear: it tests the variables' generation itself, and
+    // where it gives up it goes on to the instructions.
+    if (m_pCompiled->machine.pfnEnabled != nullptr)
+        return m_pCompiled->machine.pfnEnabled(m_pCompiled);
+    if (m_pCompiled->machine.pConstant != nullptr)
+        return *m_pCompiled->machine.pConstant;
+#endif
+    return SCompiled::EvaluateProgram(m_pCompiled);
 }
 
 bool COrvaneExpression::HasWarning() const

@@ -160,6 +160,7 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     };
 
     CProgramBuilder* pBuilder;
+    struct SJit; // machine code, where the engine is built with it (Jit.h)
 
     // Compiles expression into program; the parser's visible state is kept.
     static void Build(COrvaneParser& parser, const std::string& expression,

@@ -77,6 +77,12 @@ seeded_fault unwrapped-reading ParserDetail.h "if (IsCompound(y.kind))" "if (IsC
 # text names it, so that an assignment in between changes what it reads.
 seeded_fault late-variable-read Compiled.cpp "        KeepReadsOf(nSlot);" "" \
     "compiled expression and Evaluate differ"
+# Machine code (where the build has it) that adds where it should subtract:
+# the fuzzer's build makes the code at an expression's first evaluation.
+if grep -q 'DORVANEPARSER_JIT' "$out/CMakeFiles/orvane_fuzz.dir/flags.make"; then
+    seeded_fault machine-code-subtraction Jit.cpp "t.Binary(x86::Inst::kIdSubsd, p);" \
+        "t.Binary(x86::Inst::kIdAddsd, p);" "compiled expression and Evaluate differ"
+fi
 # Grouped digits whose last group may run on into a fourth digit.
 seeded_fault four-digit-group Tokenizer.cpp "IsDigit(pText[k + 3]) && !IsDigit(pText[k + 4])" \
     "IsDigit(pText[k + 3])" "engine and reference differ"

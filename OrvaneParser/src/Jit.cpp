@@ -1,0 +1,612 @@
+// Machine code for compiled expressions: one translation per instruction,
+// the temporaries in registers.
+#ifdef ORVANEPARSER_JIT // a build that globs every source compiles this one too
+
+#include "Jit.h"
+
+#include <asmjit/x86.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
+
+// asmjit's reference to stderr, for its messages before an abort, taken by
+// this pointer to glibc's stream (see CMakeLists.txt): set when the library
+// is loaded, by the loader, so nothing here changes at run time.
+extern "C"
+{
+    extern FILE _IO_2_1_stderr_;
+    extern __attribute__((visibility("hidden"))) FILE* const orvane_asmjit_stderr;
+    FILE* const orvane_asmjit_stderr = &_IO_2_1_stderr_;
+}
+
+using orvane::detail::CMachineCode;
+using orvane::detail::CProgram;
+using orvane::detail::EInstruction;
+using orvane::detail::EOperand;
+using orvane::detail::SCallSite;
+using orvane::detail::SInstruction;
+using orvane::detail::SMachineContext;
+
+namespace x86 = asmjit::x86;
+
+CMachineCode::~CMachineCode()
+{
+    if (m_pPages != nullptr)
+        munmap(m_pPages, m_nPagesSize);
+}
+
+// The engine's functions, called from the machine code: an error gives up
+// instead, since no exception may pass through code without unwind tables.
+double COrvaneParser::SCompiling::SJit::Factorial(double x, double, SMachineContext* pContext,
+                                                  const SCallSite* pSite) noexcept
+{
+    try
+    {
+        pContext->pParser->m_lIndex = pSite->lPos;
+        return pContext->pParser->ffactor(x);
+    }
+    catch (...)
+    {
+        pContext->bGaveUp = true;
+        return 0;
+    }
+}
+
+double COrvaneParser::SCompiling::SJit::CallOne(double x, double, SMachineContext* pContext,
+                                                const SCallSite* pSite) noexcept
+{
+    try
+    {
+        pContext->pParser->m_lIndex = pSite->lPos;
+        return (pContext->pParser->*pSite->pfnOne)(x);
+    }
+    catch (...)
+    {
+        pContext->bGaveUp = true;
+        return 0;
+    }
+}
+
+double COrvaneParser::SCompiling::SJit::Call(double x, double y, SMachineContext* pContext,
+                                             const SCallSite* pSite) noexcept
+{
+    try
+    {
+        pContext->pParser->m_lIndex = pSite->lPos;
+        const double adParameters[4] = {x, y, 0, 0}; // sum and product take four
+        return pContext->pParser->CallFunction(pSite->iFunction, adParameters);
+    }
+    catch (...)
+    {
+        pContext->bGaveUp = true;
+        return 0;
+    }
+}
+
+namespace
+{
+
+// The temporaries of the lowest depths live in xmm2 to xmm15; xmm0 and xmm1
+// hold an instruction's operands, as they do a call's parameters.
+constexpr std::uint32_t kRegisters = 14;
+
+// The numbers the code needs besides the program's constants, at the start
+// of its pool: two masks of 16 bytes (aligned, as the instructions on them
+// want), then these.
+enum EExtra
+{
+    kMinusOne,
+    kOne,
+    k180,
+    kOneOver180Value,
+    kExtras
+};
+constexpr int kMasksSize = 32;
+constexpr int kConstantsAt = kMasksSize + 8 * kExtras;
+
+template <typename Function> const void* Address(Function* pfn)
+{
+    return reinterpret_cast<const void*>(pfn);
+}
+
+using Libm = double (*)(double);
+
+class CTranslator
+{
+public:
+    CTranslator(x86::Assembler& assembler, const CProgram& program, std::size_t nFrame)
+        : m_a(assembler), m_program(program), m_nFrame(nFrame)
+    {
+        m_lPool = m_a.newLabel();
+        m_lGiveUp = m_a.newLabel();
+    }
+
+    asmjit::Label m_lPool;
+    asmjit::Label m_lGiveUp;
+    std::vector<std::pair<asmjit::Label, asmjit::Label>> m_vecZeroTests; // out of line: target, back
+    // Which depths hold a temporary still to be used, before the current
+    // instruction: those a call must keep.
+    std::vector<bool> m_vecLive;
+
+    // After an instruction that leaves its result at depth nDst: what was
+    // above is used.
+    void Written(std::uint32_t nDst)
+    {
+        if (nDst < m_vecLive.size())
+        {
+            std::fill(m_vecLive.begin() + nDst + 1, m_vecLive.end(), false);
+            m_vecLive[nDst] = true;
+        }
+    }
+
+    x86::Mem Constant(std::size_t n) const
+    {
+        return x86::qword_ptr(m_lPool, kConstantsAt + static_cast<int>(8 * n));
+    }
+    x86::Mem Extra(EExtra extra) const { return x86::qword_ptr(m_lPool, kMasksSize + 8 * extra); }
+    x86::Mem SignMask() const { return x86::xmmword_ptr(m_lPool, 0); }
+    x86::Mem AbsMask() const { return x86::xmmword_ptr(m_lPool, 16); }
+
+    static bool InRegister(EOperand kind, std::uint32_t n)
+    {
+        return kind == EOperand::kTemporary && n < kRegisters;
+    }
+    static x86::Xmm Register(std::uint32_t n) { return x86::xmm(2 + n); }
+    static x86::Mem Frame(std::uint32_t n) { return x86::qword_ptr(x86::rsp, static_cast<int>(8 * n)); }
+
+    // A place outside the code, through rax.
+    x86::Mem Absolute(const void* p)
+    {
+        m_a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(p));
+        return x86::qword_ptr(x86::rax);
+    }
+
+    x86::Mem Memory(EOperand kind, std::uint32_t n)
+    {
+        switch (kind)
+        {
+        case EOperand::kTemporary:
+            return Frame(n);
+        case EOperand::kVariable:
+            return Absolute(m_program.vecVariables[n].pValue);
+        case EOperand::kConstant:
+            return Constant(n);
+        default:
+            return Constant(0);
+        }
+    }
+
+    void Load(x86::Xmm dst, EOperand kind, std::uint32_t n)
+    {
+        if (InRegister(kind, n))
+        {
+            if (Register(n) != dst)
+                m_a.movapd(dst, Register(n));
+        }
+        else
+            m_a.movsd(dst, Memory(kind, n));
+    }
+
+    // dst = dst op operand
+    void Apply(asmjit::InstId id, x86::Xmm dst, EOperand kind, std::uint32_t n)
+    {
+        if (InRegister(kind, n))
+            m_a.emit(id, dst, Register(n));
+        else
+            m_a.emit(id, dst, Memory(kind, n));
+    }
+
+    void Keep(std::uint32_t nTemporary, x86::Xmm src)
+    {
+        if (nTemporary < kRegisters)
+        {
+            if (Register(nTemporary) != src)
+                m_a.movapd(Register(nTemporary), src);
+        }
+        else
+            m_a.movsd(Frame(nTemporary), src);
+    }
+
+    // The destination = a op b.
+    void Binary(asmjit::InstId id, const SInstruction& p)
+    {
+        if (InRegister(p.aKind, p.a) && p.a == p.dst && !(InRegister(p.bKind, p.b) && p.b == p.dst))
+        {
+            Apply(id, Register(p.dst), p.bKind, p.b);
+            return;
+        }
+        Load(x86::xmm0, p.aKind, p.a);
+        Apply(id, x86::xmm0, p.bKind, p.b);
+        Keep(p.dst, x86::xmm0);
+    }
+
+    // Gives up where the register equals zero (not where it is a NaN).
+    void GiveUpAtZero(x86::Xmm value)
+    {
+        const asmjit::Label lTest = m_a.newLabel();
+        const asmjit::Label lBack = m_a.newLabel();
+        m_a.ucomisd(value, Constant(0));
+        m_a.je(lTest);
+        m_a.bind(lBack);
+        m_vecZeroTests.emplace_back(lTest, lBack);
+    }
+
+    // Gives up where xmm0 < 0 (or is a NaN, which the function would take).
+    void GiveUpBelowZero()
+    {
+        m_a.ucomisd(x86::xmm0, Constant(0));
+        m_a.jb(m_lGiveUp);
+    }
+
+    // Gives up where xmm0 is outside [-1, 1] (or is a NaN).
+    void GiveUpOutsideUnit()
+    {
+        m_a.ucomisd(x86::xmm0, Extra(kMinusOne));
+        m_a.jb(m_lGiveUp);
+        m_a.ucomisd(x86::xmm0, Extra(kOne));
+        m_a.ja(m_lGiveUp);
+    }
+
+    // A call of fn(xmm0, xmm1[, context, site]) into the destination: the
+    // temporaries below it, which the call may overwrite, wait in the frame.
+    void CallInto(const void* pfn, std::uint32_t nDst, SMachineContext* pContext = nullptr,
+                  const SCallSite* pSite = nullptr)
+    {
+        const std::uint32_t nLive = std::min(nDst, kRegisters);
+        for (std::uint32_t n = 0; n < nLive; ++n)
+            if (m_vecLive[n])
+                m_a.movsd(Frame(n), Register(n));
+        if (pContext != nullptr)
+        {
+            m_a.mov(x86::rdi, reinterpret_cast<std::uintptr_t>(pContext));
+            m_a.mov(x86::rsi, reinterpret_cast<std::uintptr_t>(pSite));
+        }
+        m_a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pfn));
+        m_a.call(x86::rax);
+        for (std::uint32_t n = 0; n < nLive; ++n)
+            if (m_vecLive[n])
+                m_a.movsd(Register(n), Frame(n));
+        Keep(nDst, x86::xmm0);
+    }
+
+    void Return()
+    {
+        if (m_nFrame != 0)
+            m_a.add(x86::rsp, static_cast<int>(m_nFrame));
+        m_a.ret();
+    }
+
+    // The pool, at the end of the code.
+    void EmitPool()
+    {
+        m_a.align(asmjit::AlignMode::kData, 16);
+        m_a.bind(m_lPool);
+        const std::uint64_t aMasks[4] = {0x8000000000000000ull, 0, 0x7fffffffffffffffull, 0};
+        m_a.embed(aMasks, sizeof aMasks);
+        const double adExtras[kExtras] = {-1.0, 1.0, 180.0, orvane::detail::kOneOver180};
+        m_a.embed(adExtras, sizeof adExtras);
+        m_a.embed(m_program.vecData.data(), 8 * m_program.nTemporaries);
+    }
+
+private:
+    x86::Assembler& m_a;
+    const CProgram& m_program;
+    std::size_t m_nFrame;
+};
+
+// The engine's functions of one parameter that the code computes itself,
+// by the same operations or the same function of the C library, after the
+// tests by which the engine raises, instead of calling the engine through a
+// thunk: sqrt(x)+sqrt(y), 13.4 -> 5.4 ns; deg(x)+rad(y), 13.4 -> 5.1 ns.
+enum class EOne
+{
+    kOther, // called through the engine
+    kAbs,
+    kLibm,     // std::cos and the like
+    kPositive, // raises below 0, else std::log and the like
+    kSqrt,     // raises below 0
+    kUnit,     // raises outside [-1, 1], else std::acos and std::asin
+    kAtan,     // raises outside [-1, 1], else std::atan2(x, 1)
+    kDeg,      // x * 180 / pi
+    kRad       // x * pi / 180, by the reciprocal
+};
+
+} // namespace
+
+std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParser& parser,
+                                                                    const CProgram& program, void* pCompiled,
+                                                                    const void* pfnGiveUp)
+{
+    const auto oneOf = [](double (COrvaneParser::*pfn)(double)) -> std::pair<EOne, Libm>
+    {
+        using P = COrvaneParser;
+        struct SOne
+        {
+            double (P::*pfnEngine)(double);
+            EOne one;
+            Libm pfnLibm;
+        };
+        const SOne aOnes[] = {{&P::abs, EOne::kAbs, nullptr},         {&P::sqrt, EOne::kSqrt, nullptr},
+                              {&P::deg, EOne::kDeg, nullptr},         {&P::rad, EOne::kRad, nullptr},
+                              {&P::Atan, EOne::kAtan, nullptr},       {&P::Acos, EOne::kUnit, std::acos},
+                              {&P::Asin, EOne::kUnit, std::asin},     {&P::ln, EOne::kPositive, std::log},
+                              {&P::log, EOne::kPositive, std::log10}, {&P::cos, EOne::kLibm, std::cos},
+                              {&P::sin, EOne::kLibm, std::sin},       {&P::tan, EOne::kLibm, std::tan},
+                              {&P::cosh, EOne::kLibm, std::cosh},     {&P::sinh, EOne::kLibm, std::sinh},
+                              {&P::tanh, EOne::kLibm, std::tanh},     {&P::exp, EOne::kLibm, std::exp}};
+        for (const SOne& entry : aOnes)
+            if (entry.pfnEngine == pfn)
+                return {entry.one, entry.pfnLibm};
+        return {EOne::kOther, nullptr};
+    };
+    std::size_t nCalls = 0;
+    bool bCalls = false;
+    for (const SInstruction& instruction : program.vecCode)
+        switch (instruction.code)
+        {
+        case EInstruction::kStore:
+        case EInstruction::kNotAFunction:
+        case EInstruction::kThrow:
+            return nullptr;
+        case EInstruction::kCallOne:
+            nCalls += oneOf(instruction.pfnOne).first == EOne::kOther ? 1 : 0;
+            bCalls = true;
+            break;
+        case EInstruction::kCall:
+        case EInstruction::kFactorial:
+            ++nCalls;
+            bCalls = true;
+            break;
+        case EInstruction::kPower:
+        case EInstruction::kModulo:
+            bCalls = true;
+            break;
+        default:
+            break;
+        }
+    if (!program.bAllVariables)
+        return nullptr;
+    std::unique_ptr<CMachineCode> pCode(new CMachineCode);
+    pCode->m_context.pParser = &parser;
+    pCode->m_vecSites.reserve(nCalls); // their addresses are in the code
+    const std::size_t nDepth = program.nPlaceholders - program.nTemporaries;
+    // The frame keeps the stack aligned for calls: 8 bytes mod 16.
+    std::size_t nFrame = bCalls || nDepth > kRegisters ? 8 * nDepth : 0;
+    if (nFrame % 16 != 8 && nFrame != 0)
+        nFrame += 8;
+    if (nFrame == 0 && bCalls)
+        nFrame = 8;
+
+    asmjit::CodeHolder code;
+    if (code.init(asmjit::Environment::host()) != asmjit::kErrorOk)
+        return nullptr;
+    x86::Assembler a(&code);
+    CTranslator t(a, program, nFrame);
+    t.m_vecLive.assign(nDepth, false);
+    SMachineContext* const pContext = &pCode->m_context;
+    bool* const pGaveUp = nCalls != 0 ? &pContext->bGaveUp : nullptr;
+    // Through the engine, which may raise: its thunk gives up instead.
+    const auto call = [&](const SInstruction& p)
+    {
+        pCode->m_vecSites.push_back({p.pfnOne, p.iFunction, p.lPos});
+        t.Load(x86::xmm0, p.aKind, p.a);
+        t.Load(x86::xmm1, p.bKind, p.b);
+        const void* const pfn = p.code == EInstruction::kFactorial ? Address(&SJit::Factorial)
+                                : p.code == EInstruction::kCallOne ? Address(&SJit::CallOne)
+                                                                   : Address(&SJit::Call);
+        t.CallInto(pfn, p.dst, pContext, &pCode->m_vecSites.back());
+    };
+    if (nFrame != 0)
+        a.sub(x86::rsp, static_cast<int>(nFrame));
+    // The addresses in the code are those of this generation of variables.
+    if (!program.vecVariables.empty())
+    {
+        const x86::Mem generation = t.Absolute(&parser.m_ullVariablesGeneration);
+        if (program.ullGeneration <= INT32_MAX)
+            a.cmp(generation, static_cast<std::int32_t>(program.ullGeneration));
+        else
+        {
+            a.mov(x86::rcx, static_cast<std::uint64_t>(program.ullGeneration));
+            a.cmp(generation, x86::rcx);
+        }
+        a.jne(t.m_lGiveUp);
+    }
+    if (pGaveUp != nullptr)
+    {
+        a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pGaveUp));
+        a.mov(x86::byte_ptr(x86::rax), 0);
+    }
+    for (const SInstruction& p : program.vecCode)
+    {
+        switch (p.code)
+        {
+        case EInstruction::kAdd:
+            t.Binary(x86::Inst::kIdAddsd, p);
+            break;
+        case EInstruction::kSubtract:
+            t.Binary(x86::Inst::kIdSubsd, p);
+            break;
+        case EInstruction::kMultiply:
+            t.Binary(x86::Inst::kIdMulsd, p);
+            break;
+        case EInstruction::kDivide:
+            // A constant divisor that is not zero needs no test.
+            if (p.bKind == EOperand::kConstant && program.vecData[p.b] != 0)
+            {
+                t.Binary(x86::Inst::kIdDivsd, p);
+                break;
+            }
+            t.Load(x86::xmm1, p.bKind, p.b);
+            t.GiveUpAtZero(x86::xmm1);
+            t.Load(x86::xmm0, p.aKind, p.a);
+            a.divsd(x86::xmm0, x86::xmm1);
+            t.Keep(p.dst, x86::xmm0);
+            break;
+        case EInstruction::kModulo:
+            t.Load(x86::xmm1, p.bKind, p.b);
+            if (!(p.bKind == EOperand::kConstant && program.vecData[p.b] != 0))
+                t.GiveUpAtZero(x86::xmm1);
+            t.Load(x86::xmm0, p.aKind, p.a);
+            t.CallInto(Address(static_cast<double (*)(double, double)>(std::fmod)), p.dst);
+            break;
+        case EInstruction::kPower:
+        {
+            // 0^y with y <= 0 raises or warns; a NaN for y gives up too.
+            t.Load(x86::xmm0, p.aKind, p.a);
+            t.Load(x86::xmm1, p.bKind, p.b);
+            const asmjit::Label lZero = a.newLabel();
+            const asmjit::Label lBack = a.newLabel();
+            a.ucomisd(x86::xmm0, t.Constant(0));
+            a.je(lZero);
+            a.bind(lBack);
+            t.CallInto(Address(static_cast<double (*)(double, double)>(std::pow)), p.dst);
+            const asmjit::Label lAfter = a.newLabel();
+            a.jmp(lAfter);
+            a.bind(lZero);
+            a.jp(lBack);
+            a.ucomisd(x86::xmm1, t.Constant(0));
+            a.ja(lBack);
+            a.jmp(t.m_lGiveUp);
+            a.bind(lAfter);
+            break;
+        }
+        case EInstruction::kNegate:
+            // x * -1 as the sign flipped: the same number, and a NaN stays one.
+            t.Load(x86::xmm0, p.aKind, p.a);
+            a.xorpd(x86::xmm0, t.SignMask());
+            t.Keep(p.dst, x86::xmm0);
+            break;
+        case EInstruction::kDegree:
+            t.Load(x86::xmm0, p.aKind, p.a);
+            a.mulsd(x86::xmm0, t.Absolute(&parser.m_dPi));
+            a.mulsd(x86::xmm0, t.Extra(kOneOver180Value));
+            t.Keep(p.dst, x86::xmm0);
+            break;
+        case EInstruction::kCallOne:
+        {
+            const auto [one, pfnLibm] = oneOf(p.pfnOne);
+            if (one == EOne::kOther)
+            {
+                call(p);
+                break;
+            }
+            t.Load(x86::xmm0, p.aKind, p.a);
+            switch (one)
+            {
+            case EOne::kAbs:
+                a.andpd(x86::xmm0, t.AbsMask());
+                t.Keep(p.dst, x86::xmm0);
+                break;
+            case EOne::kSqrt:
+                t.GiveUpBelowZero();
+                a.sqrtsd(x86::xmm0, x86::xmm0);
+                t.Keep(p.dst, x86::xmm0);
+                break;
+            case EOne::kDeg:
+                a.mulsd(x86::xmm0, t.Extra(k180));
+                a.divsd(x86::xmm0, t.Absolute(&parser.m_dPi));
+                t.Keep(p.dst, x86::xmm0);
+                break;
+            case EOne::kRad:
+                a.mulsd(x86::xmm0, t.Absolute(&parser.m_dPi));
+                a.mulsd(x86::xmm0, t.Extra(kOneOver180Value));
+                t.Keep(p.dst, x86::xmm0);
+                break;
+            case EOne::kAtan:
+                t.GiveUpOutsideUnit();
+                a.movsd(x86::xmm1, t.Extra(kOne));
+                t.CallInto(Address(static_cast<double (*)(double, double)>(std::atan2)), p.dst);
+                break;
+            default:
+                if (one == EOne::kPositive)
+                    t.GiveUpBelowZero();
+                else if (one == EOne::kUnit)
+                    t.GiveUpOutsideUnit();
+                t.CallInto(Address(pfnLibm), p.dst);
+                break;
+            }
+            break;
+        }
+        case EInstruction::kFactorial:
+        case EInstruction::kCall:
+            call(p);
+            break;
+        case EInstruction::kMultiplyAdd:
+        case EInstruction::kMultiplySubtract:
+            t.Load(x86::xmm0, p.aKind, p.a);
+            t.Apply(x86::Inst::kIdMulsd, x86::xmm0, p.bKind, p.b);
+            t.Apply(p.code == EInstruction::kMultiplyAdd ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd,
+                    x86::xmm0, p.cKind, p.c);
+            t.Keep(p.dst, x86::xmm0);
+            break;
+        case EInstruction::kAddProduct:
+        case EInstruction::kSubtractProduct:
+            // c + a * b: the sum's operands in their order, c first.
+            t.Load(x86::xmm1, p.aKind, p.a);
+            t.Apply(x86::Inst::kIdMulsd, x86::xmm1, p.bKind, p.b);
+            t.Load(x86::xmm0, p.cKind, p.c);
+            a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, x86::xmm0,
+                   x86::xmm1);
+            t.Keep(p.dst, x86::xmm0);
+            break;
+        case EInstruction::kLoad:
+            t.Load(x86::xmm0, p.aKind, p.a);
+            t.Keep(p.dst, x86::xmm0);
+            break;
+        case EInstruction::kEnd:
+            t.Load(x86::xmm0, program.resultKind, program.nResult);
+            if (pGaveUp != nullptr)
+            {
+                a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pGaveUp));
+                a.cmp(x86::byte_ptr(x86::rax), 0);
+                a.jne(t.m_lGiveUp);
+            }
+            t.Return();
+            break;
+        default:
+            return nullptr;
+        }
+        if (p.code == EInstruction::kEnd)
+            break;
+        if (p.dstKind == EOperand::kTemporary)
+            t.Written(p.dst);
+    }
+    for (const auto& [lTest, lBack] : t.m_vecZeroTests)
+    {
+        a.bind(lTest);
+        a.jp(lBack);
+        a.jmp(t.m_lGiveUp);
+    }
+    // Giving up: on to the instructions, with this frame gone.
+    a.bind(t.m_lGiveUp);
+    if (nFrame != 0)
+        a.add(x86::rsp, static_cast<int>(nFrame));
+    a.mov(x86::rdi, reinterpret_cast<std::uintptr_t>(pCompiled));
+    a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pfnGiveUp));
+    a.jmp(x86::rax);
+    t.EmitPool();
+
+    if (a.finalize() != asmjit::kErrorOk || code.flatten() != asmjit::kErrorOk ||
+        code.resolveUnresolvedLinks() != asmjit::kErrorOk)
+        return nullptr;
+    const std::size_t nSize = code.codeSize();
+    const auto nPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t nMapped = (nSize + nPage - 1) / nPage * nPage;
+    void* const pPages = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pPages == MAP_FAILED)
+        return nullptr;
+    pCode->m_pPages = pPages;
+    pCode->m_nPagesSize = nMapped;
+    if (code.relocateToBase(reinterpret_cast<std::uintptr_t>(pPages)) != asmjit::kErrorOk ||
+        code.copyFlattenedData(pPages, nMapped, asmjit::CopySectionFlags::kPadTargetBuffer) !=
+            asmjit::kErrorOk ||
+        mprotect(pPages, nMapped, PROT_READ | PROT_EXEC) != 0)
+        return nullptr;
+    pCode->m_pfnCode = reinterpret_cast<double (*)(void*)>(pPages);
+    return pCode;
+}
+
+#endif // ORVANEPARSER_JIT
