@@ -126,6 +126,9 @@ double COrvaneParser::ReadText(const std::string& expression, std::string& strRe
     std::string strAside;
     std::string& strOut = &strReading == &expression ? strAside : strReading;
     strOut.clear();
+    // Room for the spaces around operators: one allocation in place of a
+    // growth by steps.
+    strOut.reserve(2 * expression.size() + 16);
     SReading::SText text{strOut, {}};
     double dValue;
     try

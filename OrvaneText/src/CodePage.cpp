@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace OrvaneText
 {
@@ -162,12 +163,27 @@ std::string EncodeUtf8(std::u32string_view text)
     return result;
 }
 
+namespace
+{
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+} // namespace
+
 std::string CodePageToUtf8(std::string_view bytes)
 {
     // ASCII is the same in both: a JSON line's reading costs 22% less (604 -> 472 ns).
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+    if (IsAscii(bytes))
         return std::string(bytes);
+    return EncodeUtf8(FromCodePage(bytes));
+}
+
+std::string CodePageToUtf8(std::string&& bytes)
+{
+    if (IsAscii(bytes))
+        return std::move(bytes);
     return EncodeUtf8(FromCodePage(bytes));
 }
 

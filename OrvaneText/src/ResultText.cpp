@@ -218,7 +218,7 @@ template <typename Evaluation> SOutcome Describe(std::u32string_view line, Evalu
             outcome.vecWarnings.push_back(CodePageToUtf8(strWarning));
         AddValueWarnings(outcome.vecWarnings, outcome.dValue, strValueText);
         SetIgnored(outcome, lIgnoredPos, lIgnoredLength, line);
-        outcome.strReading = CodePageToUtf8(strReading);
+        outcome.strReading = CodePageToUtf8(std::move(strReading));
         outcome.strLine = ResultLine(GroupThousands(strValueText), outcome.vecWarnings);
         return outcome;
     }

@@ -90,11 +90,16 @@ public:
     std::string_view Line(std::u32string_view expression, const OrvaneText::SOutcome& outcome)
     {
         m_buffer.Clear();
+        m_bWriterUsed = false;
         if (m_text.IsUtf8())
             Write(m_utf8, expression, outcome);
         else
             Write(m_ascii, expression, outcome);
-        return EscapeControls(std::string_view(m_buffer.GetString(), m_buffer.GetSize()), m_strEscaped);
+        const std::string_view strJson(m_buffer.GetString(), m_buffer.GetSize());
+        // Text copied verbatim holds no DEL and no C1 control: the scan for
+        // them is needed only after the writer. (7590 -> 7360 instructions a
+        // JSON line on bench/cli's corpus.)
+        return m_bWriterUsed ? EscapeControls(strJson, m_strEscaped) : strJson;
     }
 
 private:
@@ -105,23 +110,16 @@ private:
         std::memcpy(m_buffer.Push(strLead.size()), strLead.data(), strLead.size());
         writer.Reset(m_buffer);
     }
-    template <typename Writer> static void Key(Writer& writer, std::string_view strKey)
+    template <typename Writer> void Key(Writer& writer, std::string_view strKey)
     {
+        m_bWriterUsed = true;
         writer.Key(strKey.data(), static_cast<rapidjson::SizeType>(strKey.size()));
     }
-    template <typename Writer> static void String(Writer& writer, std::string_view str)
+    template <typename Writer> void String(Writer& writer, std::string_view str)
     {
+        m_bWriterUsed = true;
         writer.String(str.data(), static_cast<rapidjson::SizeType>(str.size()));
     }
-
-    // The ASCII characters that a JSON string cannot hold as they are.
-    static constexpr std::array<bool, 128> kNeedsEscape = []
-    {
-        std::array<bool, 128> a{};
-        for (unsigned c = 0; c < a.size(); ++c)
-            a[c] = c < 0x20 || c == 0x7F || c == '"' || c == '\\';
-        return a;
-    }();
 
     // A field's text that JSON takes as it is (printable ASCII without '"'
     // and '\\', as most expressions, readings and result lines are) is copied
@@ -130,17 +128,23 @@ private:
     // a JSON line on bench/cli's corpus, medians of three runs.)
     template <typename Char> bool Verbatim(std::basic_string_view<Char> str)
     {
+        using Unsigned = std::make_unsigned_t<Char>;
         char* const pStart = m_buffer.Push(str.size() + 2);
-        char* p = pStart;
-        *p++ = '"';
-        bool bEscape = false;
-        for (const Char ch : str)
+        char* const p = pStart + 1;
+        *pStart = '"';
+        // Controls, DEL, '"', '\\' and anything past ASCII are tested by
+        // arithmetic, which the compiler runs on many characters at once.
+        // (8130 -> 7910 instructions a JSON line on bench/cli's corpus.)
+        unsigned uEscape = 0;
+        for (std::size_t i = 0; i < str.size(); ++i)
         {
-            const auto c = static_cast<std::make_unsigned_t<Char>>(ch);
-            bEscape |= c >= kNeedsEscape.size() || kNeedsEscape[c];
-            *p++ = static_cast<char>(c);
+            const auto c = static_cast<Unsigned>(str[i]);
+            uEscape |=
+                static_cast<unsigned>(static_cast<Unsigned>(c - 0x20) >= 0x5F) | (c == '"') | (c == '\\');
+            p[i] = static_cast<char>(c);
         }
-        *p = '"';
+        const bool bEscape = uEscape != 0;
+        p[str.size()] = '"';
         if (bEscape)
             m_buffer.Pop(str.size() + 2);
         return !bEscape;
@@ -164,10 +168,14 @@ private:
             FieldString(writer, outcome.strReading);
         // The text format's line: what it prints as '?' is '?' here too.
         Field(writer, ",\"text\":");
-        if (CLocaleText::IsPlainAscii(outcome.strLine))
-            FieldString(writer, outcome.strLine);
-        else
-            String(writer, m_text.PrintedAsUtf8(outcome.strLine));
+        // Text copied verbatim is plain ASCII.
+        if (!Verbatim(std::string_view(outcome.strLine)))
+        {
+            if (CLocaleText::IsPlainAscii(outcome.strLine))
+                String(writer, outcome.strLine);
+            else
+                String(writer, m_text.PrintedAsUtf8(outcome.strLine));
+        }
         Field(writer, ",\"value\":");
         if (outcome.bValue && std::isfinite(outcome.dValue))
             writer.Double(outcome.dValue);
@@ -224,6 +232,7 @@ private:
     rapidjson::Writer<rapidjson::StringBuffer> m_utf8;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> m_ascii;
     std::string m_strEscaped;
+    bool m_bWriterUsed = false; // for a string of the current line
 };
 
 CFormatter::CFormatter(EFormat format, const CLocaleText& text) : m_format(format), m_text(text)

@@ -31,6 +31,8 @@ std::string EncodeUtf8(std::u32string_view text);
 
 // An engine text (expression, name, message) as UTF-8.
 std::string CodePageToUtf8(std::string_view bytes);
+// The same, taking over the storage of an ASCII text.
+std::string CodePageToUtf8(std::string&& bytes);
 
 } // namespace OrvaneText
 
