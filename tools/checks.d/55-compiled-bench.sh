@@ -15,8 +15,8 @@
 # - Evaluate not slower than the engine before the compiled expressions
 #   (commit $baseline) by more than 3%: that engine's own benchmark is built
 #   from the history, and the two run in turn, seven times each, timing
-#   Evaluate over the single-shot corpus (medians of five repetitions); the
-#   median of the seven ratios counts.
+#   Evaluate over the single-shot corpus (five repetitions each); the fastest
+#   time of each side counts.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
@@ -74,24 +74,28 @@ if [ ! -x "$old/build/bench/engine/OrvaneEngineBench" ]; then
         -DORVANE_BUILD_GUI=OFF >/dev/null
     cmake --build "$old/build" -j "$(jobs)" --target OrvaneEngineBench >/dev/null
 fi
-# evaluate_time BENCH: the median time of Evaluate over the single-shot corpus
-# (five repetitions), in ns.
+# evaluate_time BENCH: the fastest of five repetitions of Evaluate over the
+# single-shot corpus, in ns. The fastest, not the median: a shared machine
+# only ever adds time, in bursts that a median of five still catches.
 evaluate_time() {
-    "$1" --benchmark_filter='^Corpus_Evaluate$' --benchmark_repetitions=5 \
-        --benchmark_report_aggregates_only=true 2>/dev/null |
-        awk '$1 == "Corpus_Evaluate_median" && $3 == "ns" { print $2 + 0 }'
+    "$1" --benchmark_filter='^Corpus_Evaluate$' --benchmark_repetitions=5 2>/dev/null |
+        awk '$1 == "Corpus_Evaluate" && $3 == "ns" { v = $2 + 0; if (min == 0 || v < min) min = v }
+             END { print min + 0 }'
 }
-ratios=()
+befores=()
+afters=()
 for _ in 1 2 3 4 5 6 7; do
     before=$(evaluate_time "$old/build/bench/engine/OrvaneEngineBench")
     after=$(evaluate_time "$dir/bench/engine/OrvaneEngineBench")
-    ratios+=("$(awk -v b="$before" -v a="$after" 'BEGIN { print (b > 0 && a > 0) ? a / b : 0 }')")
+    befores+=("$before")
+    afters+=("$after")
     echo "Evaluate over the single-shot corpus: $before ns before, $after ns now"
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-awk -v ratio="$(median "${ratios[@]}")" 'BEGIN {
-    if (ratio <= 0) { print "FAILED: Evaluate was not timed"; exit 1 }
-    printf "Evaluate now/before, median of the seven runs in turn: %.3f (at most 1.03)\n", ratio
+fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
+awk -v before="$(fastest "${befores[@]}")" -v after="$(fastest "${afters[@]}")" 'BEGIN {
+    if (before <= 0 || after <= 0) { print "FAILED: Evaluate was not timed"; exit 1 }
+    ratio = after / before
+    printf "Evaluate now/before, fastest of the seven runs in turn: %.0f / %.0f ns = %.3f (at most 1.03)\n", after, before, ratio
     exit (ratio > 1.03) ? 1 : 0
 }' || status=1
 exit $status
