@@ -859,9 +859,14 @@ double COrvaneExpression::SCompiled::EvaluateProgram(SCompiled* pCompiled)
     compiled.bEvaluated = true;
     COrvaneParser& parser = *compiled.pParser;
     CProgram& program = compiled.program;
+    // Linked here first, so that the first evaluation after Compile (which
+    // links nothing) or after a change of the variables counts for the
+    // machine code's threshold as any other.
+    if (program.ullGeneration != parser.m_ullVariablesGeneration)
+        program.Resolve(parser.m_mapVariables, parser.m_ullVariablesGeneration);
     // The usual case straight to the instructions, with nothing to save on
     // the way: x, 7.7 -> 5.3 ns an evaluation.
-    if (program.ullGeneration == parser.m_ullVariablesGeneration && program.bAllVariables)
+    if (program.bAllVariables)
     {
         if (!program.bMayWarn)
         {
