@@ -126,7 +126,7 @@ public:
     long lIgnoredPos = 0;
     long lIgnoredLength = 0;
     // The variables' generation the links were made at, and whether every
-    // variable existed then.
+    // variable existed then; ~0 until the first Evaluate links them.
     unsigned long long ullGeneration = ~0ull;
     bool bAllVariables = false;
     bool bMayWarn = false; // it holds a power, the one operation that warns
