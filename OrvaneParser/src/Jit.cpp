@@ -6,6 +6,7 @@
 
 #include <asmjit/x86.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +128,7 @@ public:
     asmjit::Label m_lPool;
     asmjit::Label m_lGiveUp;
     std::vector<std::pair<asmjit::Label, asmjit::Label>> m_vecZeroTests; // out of line: target, back
+    std::vector<std::pair<asmjit::Label, asmjit::Label>> m_vecZeroBases; // of ^, out of line too
     // Which depths hold a temporary still to be used, before the current
     // instruction: those a call must keep.
     std::vector<bool> m_vecLive;
@@ -147,14 +149,33 @@ public:
         return x86::qword_ptr(m_lPool, kConstantsAt + static_cast<int>(8 * n));
     }
     x86::Mem Extra(EExtra extra) const { return x86::qword_ptr(m_lPool, kMasksSize + 8 * extra); }
+    // A number of the code's own, after the program's constants.
+    x86::Mem Added(double d)
+    {
+        m_vecAdded.push_back(d);
+        return Constant(m_program.nTemporaries + m_vecAdded.size() - 1);
+    }
     x86::Mem SignMask() const { return x86::xmmword_ptr(m_lPool, 0); }
     x86::Mem AbsMask() const { return x86::xmmword_ptr(m_lPool, 16); }
+
+    // Which register holds a variable for the whole evaluation, or none
+    // (a program that calls out keeps them in memory, since a call may
+    // overwrite every register).
+    std::vector<int> m_vecVariableRegisters;
 
     static bool InRegister(EOperand kind, std::uint32_t n)
     {
         return kind == EOperand::kTemporary && n < kRegisters;
     }
     static x86::Xmm Register(std::uint32_t n) { return x86::xmm(2 + n); }
+    bool InOperandRegister(EOperand kind, std::uint32_t n) const
+    {
+        return InRegister(kind, n) || (kind == EOperand::kVariable && m_vecVariableRegisters[n] >= 0);
+    }
+    x86::Xmm OperandRegister(EOperand kind, std::uint32_t n) const
+    {
+        return kind == EOperand::kVariable ? x86::xmm(m_vecVariableRegisters[n]) : Register(n);
+    }
     static x86::Mem Frame(std::uint32_t n) { return x86::qword_ptr(x86::rsp, static_cast<int>(8 * n)); }
 
     // A place outside the code, through rax.
@@ -181,10 +202,10 @@ public:
 
     void Load(x86::Xmm dst, EOperand kind, std::uint32_t n)
     {
-        if (InRegister(kind, n))
+        if (InOperandRegister(kind, n))
         {
-            if (Register(n) != dst)
-                m_a.movapd(dst, Register(n));
+            if (OperandRegister(kind, n) != dst)
+                m_a.movapd(dst, OperandRegister(kind, n));
         }
         else
             m_a.movsd(dst, Memory(kind, n));
@@ -193,8 +214,8 @@ public:
     // dst = dst op operand
     void Apply(asmjit::InstId id, x86::Xmm dst, EOperand kind, std::uint32_t n)
     {
-        if (InRegister(kind, n))
-            m_a.emit(id, dst, Register(n));
+        if (InOperandRegister(kind, n))
+            m_a.emit(id, dst, OperandRegister(kind, n));
         else
             m_a.emit(id, dst, Memory(kind, n));
     }
@@ -289,9 +310,12 @@ public:
         const double adExtras[kExtras] = {-1.0, 1.0, 180.0, orvane::detail::kOneOver180};
         m_a.embed(adExtras, sizeof adExtras);
         m_a.embed(m_program.vecData.data(), 8 * m_program.nTemporaries);
+        if (!m_vecAdded.empty())
+            m_a.embed(m_vecAdded.data(), 8 * m_vecAdded.size());
     }
 
 private:
+    std::vector<double> m_vecAdded;
     x86::Assembler& m_a;
     const CProgram& m_program;
     std::size_t m_nFrame;
@@ -419,6 +443,29 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pGaveUp));
         a.mov(x86::byte_ptr(x86::rax), 0);
     }
+    // Without calls, the variables wait in the registers that the
+    // temporaries leave, loaded once, the most used first.
+    t.m_vecVariableRegisters.assign(program.vecVariables.size(), -1);
+    if (!bCalls && nDepth < kRegisters)
+    {
+        std::vector<std::pair<int, std::uint32_t>> vecUses(program.vecVariables.size());
+        for (std::uint32_t n = 0; n < vecUses.size(); ++n)
+            vecUses[n].second = n;
+        for (const SInstruction& p : program.vecCode)
+            for (const auto& [kind, n] :
+                 {std::pair(p.aKind, p.a), std::pair(p.bKind, p.b), std::pair(p.cKind, p.c)})
+                if (kind == EOperand::kVariable)
+                    --vecUses[n].first;
+        std::stable_sort(vecUses.begin(), vecUses.end());
+        int iFree = 2 + static_cast<int>(nDepth);
+        for (const auto& [iUses, n] : vecUses)
+        {
+            if (iUses == 0 || iFree > 15)
+                break;
+            t.Load(x86::xmm(iFree), EOperand::kVariable, n);
+            t.m_vecVariableRegisters[n] = iFree++;
+        }
+    }
     for (const SInstruction& p : program.vecCode)
     {
         switch (p.code)
@@ -433,10 +480,23 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             t.Binary(x86::Inst::kIdMulsd, p);
             break;
         case EInstruction::kDivide:
-            // A constant divisor that is not zero needs no test.
+            // A constant divisor that is not zero needs no test, and a power
+            // of two is a product by its reciprocal, which gives the same
+            // rounding of the same quotient.
             if (p.bKind == EOperand::kConstant && program.vecData[p.b] != 0)
             {
-                t.Binary(x86::Inst::kIdDivsd, p);
+                const double dDivisor = program.vecData[p.b];
+                int iExponent = 0;
+                const double dReciprocal = 1 / dDivisor;
+                if (std::fabs(std::frexp(dDivisor, &iExponent)) == 0.5 && std::isfinite(dReciprocal) &&
+                    std::fabs(std::frexp(dReciprocal, &iExponent)) == 0.5)
+                {
+                    t.Load(x86::xmm0, p.aKind, p.a);
+                    a.mulsd(x86::xmm0, t.Added(dReciprocal));
+                    t.Keep(p.dst, x86::xmm0);
+                }
+                else
+                    t.Binary(x86::Inst::kIdDivsd, p);
                 break;
             }
             t.Load(x86::xmm1, p.bKind, p.b);
@@ -463,14 +523,7 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             a.je(lZero);
             a.bind(lBack);
             t.CallInto(Address(static_cast<double (*)(double, double)>(std::pow)), p.dst);
-            const asmjit::Label lAfter = a.newLabel();
-            a.jmp(lAfter);
-            a.bind(lZero);
-            a.jp(lBack);
-            a.ucomisd(x86::xmm1, t.Constant(0));
-            a.ja(lBack);
-            a.jmp(t.m_lGiveUp);
-            a.bind(lAfter);
+            t.m_vecZeroBases.emplace_back(lZero, lBack);
             break;
         }
         case EInstruction::kNegate:
@@ -578,6 +631,15 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
     {
         a.bind(lTest);
         a.jp(lBack);
+        a.jmp(t.m_lGiveUp);
+    }
+    // 0^y: on with the call where y > 0 or the base was a NaN.
+    for (const auto& [lZero, lBack] : t.m_vecZeroBases)
+    {
+        a.bind(lZero);
+        a.jp(lBack);
+        a.ucomisd(x86::xmm1, t.Constant(0));
+        a.ja(lBack);
         a.jmp(t.m_lGiveUp);
     }
     // Giving up: on to the instructions, with this frame gone.
