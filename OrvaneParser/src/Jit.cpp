@@ -255,11 +255,17 @@ public:
         m_vecZeroTests.emplace_back(lTest, lBack);
     }
 
-    // Gives up where xmm0 < 0 (or is a NaN, which the function would take).
-    void GiveUpBelowZero()
+    // Gives up where the register is < 0 (or is a NaN, which the function
+    // would take), or <= 0.
+    void GiveUpBelowZero(x86::Xmm value = x86::xmm0)
     {
-        m_a.ucomisd(x86::xmm0, Constant(0));
+        m_a.ucomisd(value, Constant(0));
         m_a.jb(m_lGiveUp);
+    }
+    void GiveUpAtOrBelowZero(x86::Xmm value)
+    {
+        m_a.ucomisd(value, Constant(0));
+        m_a.jbe(m_lGiveUp);
     }
 
     // Gives up where xmm0 is outside [-1, 1] (or is a NaN).
@@ -274,7 +280,7 @@ public:
     // A call of fn(xmm0, xmm1[, context, site]) into the destination: the
     // temporaries below it, which the call may overwrite, wait in the frame.
     void CallInto(const void* pfn, std::uint32_t nDst, SMachineContext* pContext = nullptr,
-                  const SCallSite* pSite = nullptr)
+                  const SCallSite* pSite = nullptr, bool bGiveUpAtNaN = false)
     {
         const std::uint32_t nLive = std::min(nDst, kRegisters);
         for (std::uint32_t n = 0; n < nLive; ++n)
@@ -287,6 +293,11 @@ public:
         }
         m_a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pfn));
         m_a.call(x86::rax);
+        if (bGiveUpAtNaN)
+        {
+            m_a.ucomisd(x86::xmm0, x86::xmm0);
+            m_a.jp(m_lGiveUp);
+        }
         for (std::uint32_t n = 0; n < nLive; ++n)
             if (m_vecLive[n])
                 m_a.movsd(Register(n), Frame(n));
@@ -338,6 +349,40 @@ enum class EOne
     kRad       // x * pi / 180, by the reciprocal
 };
 
+// The engine's functions of two parameters, and the factorial, that the code
+// computes by the engine's own computations after the tests by which they
+// raise (a NaN from the computation is one more): nCp(c,w), 61 -> 11 ns;
+// logn(c,w), 18 -> 12 ns; w!, 7.7 -> 5.1 ns.
+enum class ETwo
+{
+    kOther, // called through the engine
+    kCount, // nCp, nAp and the factorial: raise below 0 and where p > n
+    kRoot,  // sqrtn: raises where x < 0 or n <= 0
+    kLog    // logn: raises where x < 0 or n <= 0, and may give a NaN of its own
+};
+
+std::pair<ETwo, const void*> TwoOf(const SInstruction& p)
+{
+    using namespace orvane::detail;
+    if (p.code == EInstruction::kFactorial)
+        return {ETwo::kCount, Address(&WholeFactorial)};
+    if (p.code != EInstruction::kCall)
+        return {ETwo::kOther, nullptr};
+    switch (p.iFunction)
+    {
+    case kNCp:
+        return {ETwo::kCount, Address(&WholeCombinations)};
+    case kNAp:
+        return {ETwo::kCount, Address(&WholeArrangements)};
+    case kSqrtn:
+        return {ETwo::kRoot, Address(&WholeRoot)};
+    case kLogn:
+        return {ETwo::kLog, Address(&LogRatio)};
+    default:
+        return {ETwo::kOther, nullptr};
+    }
+}
+
 } // namespace
 
 std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParser& parser,
@@ -381,7 +426,7 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             break;
         case EInstruction::kCall:
         case EInstruction::kFactorial:
-            ++nCalls;
+            nCalls += TwoOf(instruction).first == ETwo::kOther ? 1 : 0;
             bCalls = true;
             break;
         case EInstruction::kPower:
@@ -585,8 +630,28 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         }
         case EInstruction::kFactorial:
         case EInstruction::kCall:
-            call(p);
+        {
+            const auto [two, pfnTwo] = TwoOf(p);
+            if (two == ETwo::kOther)
+            {
+                call(p);
+                break;
+            }
+            t.Load(x86::xmm0, p.aKind, p.a);
+            if (p.code == EInstruction::kCall)
+                t.Load(x86::xmm1, p.bKind, p.b);
+            t.GiveUpBelowZero(x86::xmm0);
+            if (two != ETwo::kCount)
+                t.GiveUpAtOrBelowZero(x86::xmm1);
+            else if (p.code == EInstruction::kCall)
+            {
+                t.GiveUpBelowZero(x86::xmm1);
+                a.ucomisd(x86::xmm1, x86::xmm0); // p > n
+                a.ja(t.m_lGiveUp);
+            }
+            t.CallInto(pfnTwo, p.dst, nullptr, nullptr, two != ETwo::kLog);
             break;
+        }
         case EInstruction::kMultiplyAdd:
         case EInstruction::kMultiplySubtract:
             t.Load(x86::xmm0, p.aKind, p.a);
