@@ -232,16 +232,22 @@ public:
     }
 
     // The destination = a op b.
+    // Where the destination of p is computed: in its own register when it
+    // has one that no later operand (b, and c if bWithC) occupies, so that
+    // nothing is copied, else in xmm0.
+    static x86::Xmm Target(const SInstruction& p, bool bWithC = false)
+    {
+        const bool bTaken = (InRegister(p.bKind, p.b) && p.b == p.dst) ||
+                            (bWithC && InRegister(p.cKind, p.c) && p.c == p.dst);
+        return p.dst < kRegisters && !bTaken ? Register(p.dst) : x86::xmm0;
+    }
+
     void Binary(asmjit::InstId id, const SInstruction& p)
     {
-        if (InRegister(p.aKind, p.a) && p.a == p.dst && !(InRegister(p.bKind, p.b) && p.b == p.dst))
-        {
-            Apply(id, Register(p.dst), p.bKind, p.b);
-            return;
-        }
-        Load(x86::xmm0, p.aKind, p.a);
-        Apply(id, x86::xmm0, p.bKind, p.b);
-        Keep(p.dst, x86::xmm0);
+        const x86::Xmm target = Target(p);
+        Load(target, p.aKind, p.a);
+        Apply(id, target, p.bKind, p.b);
+        Keep(p.dst, target);
     }
 
     // Gives up where the register equals zero (not where it is a NaN).
@@ -536,19 +542,28 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
                 if (std::fabs(std::frexp(dDivisor, &iExponent)) == 0.5 && std::isfinite(dReciprocal) &&
                     std::fabs(std::frexp(dReciprocal, &iExponent)) == 0.5)
                 {
-                    t.Load(x86::xmm0, p.aKind, p.a);
-                    a.mulsd(x86::xmm0, t.Added(dReciprocal));
-                    t.Keep(p.dst, x86::xmm0);
+                    const x86::Xmm target = CTranslator::Target(p);
+                    t.Load(target, p.aKind, p.a);
+                    a.mulsd(target, t.Added(dReciprocal));
+                    t.Keep(p.dst, target);
                 }
                 else
                     t.Binary(x86::Inst::kIdDivsd, p);
                 break;
             }
-            t.Load(x86::xmm1, p.bKind, p.b);
-            t.GiveUpAtZero(x86::xmm1);
-            t.Load(x86::xmm0, p.aKind, p.a);
-            a.divsd(x86::xmm0, x86::xmm1);
-            t.Keep(p.dst, x86::xmm0);
+            if (t.InOperandRegister(p.bKind, p.b))
+                t.GiveUpAtZero(t.OperandRegister(p.bKind, p.b));
+            else
+            {
+                t.Load(x86::xmm1, p.bKind, p.b);
+                t.GiveUpAtZero(x86::xmm1);
+                const x86::Xmm target = p.dst < kRegisters ? CTranslator::Register(p.dst) : x86::xmm0;
+                t.Load(target, p.aKind, p.a);
+                a.divsd(target, x86::xmm1);
+                t.Keep(p.dst, target);
+                break;
+            }
+            t.Binary(x86::Inst::kIdDivsd, p);
             break;
         case EInstruction::kModulo:
             t.Load(x86::xmm1, p.bKind, p.b);
@@ -654,22 +669,29 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         }
         case EInstruction::kMultiplyAdd:
         case EInstruction::kMultiplySubtract:
-            t.Load(x86::xmm0, p.aKind, p.a);
-            t.Apply(x86::Inst::kIdMulsd, x86::xmm0, p.bKind, p.b);
-            t.Apply(p.code == EInstruction::kMultiplyAdd ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd,
-                    x86::xmm0, p.cKind, p.c);
-            t.Keep(p.dst, x86::xmm0);
+        {
+            const x86::Xmm target = CTranslator::Target(p, true);
+            t.Load(target, p.aKind, p.a);
+            t.Apply(x86::Inst::kIdMulsd, target, p.bKind, p.b);
+            t.Apply(p.code == EInstruction::kMultiplyAdd ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, target,
+                    p.cKind, p.c);
+            t.Keep(p.dst, target);
             break;
+        }
         case EInstruction::kAddProduct:
         case EInstruction::kSubtractProduct:
             // c + a * b: the sum's operands in their order, c first.
+        {
+            // a and b are read before c goes to the destination's register.
+            const x86::Xmm target = p.dst < kRegisters ? CTranslator::Register(p.dst) : x86::xmm0;
             t.Load(x86::xmm1, p.aKind, p.a);
             t.Apply(x86::Inst::kIdMulsd, x86::xmm1, p.bKind, p.b);
-            t.Load(x86::xmm0, p.cKind, p.c);
-            a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, x86::xmm0,
+            t.Load(target, p.cKind, p.c);
+            a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, target,
                    x86::xmm1);
-            t.Keep(p.dst, x86::xmm0);
+            t.Keep(p.dst, target);
             break;
+        }
         case EInstruction::kLoad:
             t.Load(x86::xmm0, p.aKind, p.a);
             t.Keep(p.dst, x86::xmm0);
