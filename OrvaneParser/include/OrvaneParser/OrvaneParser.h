@@ -113,6 +113,7 @@ private:
     friend class COrvaneParser;
     struct SCompiled;
     ORVANEPARSER_LOCAL explicit COrvaneExpression(SCompiled* pCompiled) noexcept;
+    // The error of an empty expression, out of line for the inline Evaluate.
     [[noreturn]] static void ThrowEmpty();
 
     SCompiled* m_pCompiled;
