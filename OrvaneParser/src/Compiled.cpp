@@ -22,17 +22,20 @@ using orvane::detail::SInstruction;
 struct COrvaneExpression::SCompiled
 {
     SCompiled(COrvaneParser* pParserIn, const std::string& strExpressionIn)
-        : pParser(pParserIn), strExpression(strExpressionIn)
+        : pfnEntry(&EvaluateProgram), pParser(pParserIn), strExpression(strExpressionIn)
     {
     }
     SCompiled(const SCompiled& other)
-        : pParser(other.pParser), strExpression(other.strExpression), program(other.program),
-          strWarningMsg(other.strWarningMsg), bEvaluated(other.bEvaluated)
+        : pfnEntry(&EvaluateProgram), pParser(other.pParser), strExpression(other.strExpression),
+          program(other.program), strWarningMsg(other.strWarningMsg), bEvaluated(other.bEvaluated)
     {
         program.Link(); // to its own constants and temporaries
     }
     SCompiled& operator=(const SCompiled&) = delete;
 
+    // The next evaluation's way, which the inline Evaluate of the header
+    // calls: so it comes first, and stays first (callers are built with it).
+    double (*pfnEntry)(SCompiled*);
     COrvaneParser* pParser;
     std::string strExpression;
     CProgram program;
@@ -42,6 +45,18 @@ struct COrvaneExpression::SCompiled
     // or there is none).
     [[gnu::visibility("hidden")]] static double EvaluateProgram(SCompiled* pCompiled);
 #ifdef ORVANEPARSER_JIT
+    // A constant, once evaluated (which it always is the same way, warning
+    // nothing): no code, which would cost more than this.
+    static double EvaluateConstant(SCompiled* pCompiled)
+    {
+        return *pCompiled->program.pResult;
+    }
+    // Straight to the machine code next time, if there is one.
+    void EnterCode()
+    {
+        pfnEntry = machine.pfnCode != nullptr ? reinterpret_cast<double (*)(SCompiled*)>(machine.pfnCode)
+                                              : &EvaluateProgram;
+    }
     orvane::detail::SMachineState machine; // never copied: it holds the addresses of this program
 #endif
 };
@@ -877,14 +892,14 @@ double COrvaneExpression::SCompiled::EvaluateProgram(SCompiled* pCompiled)
             {
 #ifdef ORVANEPARSER_JIT
                 if (program.resultKind == EOperand::kConstant)
-                    compiled.machine.pConstant = program.pResult;
+                    compiled.pfnEntry = &SCompiled::EvaluateConstant;
 #endif
                 return *program.pResult;
             }
 #ifdef ORVANEPARSER_JIT
             COrvaneParser::SCompiling::SJit::Count(parser, program, compiled.machine, &compiled,
                                                    &SCompiled::EvaluateProgram);
-            compiled.machine.pfnEnabled = compiled.machine.pfnCode; // nothing to clear next time
+            compiled.EnterCode(); // nothing to clear next time
 #endif
             return COrvaneParser::SCompiling::Execute<false>(parser, program);
         }
@@ -898,27 +913,19 @@ double COrvaneExpression::SCompiled::EvaluateProgram(SCompiled* pCompiled)
     // Straight to the machine code next time unless there is a warning to
     // clear. (An error leaves the message as it was: empty, if the machine
     // code ran before.)
-    compiled.machine.pfnEnabled = compiled.strWarningMsg.empty() ? compiled.machine.pfnCode : nullptr;
+    if (compiled.strWarningMsg.empty())
+        compiled.EnterCode();
+    else
+        compiled.pfnEntry = &SCompiled::EvaluateProgram;
     return dValue;
 #else
     return COrvaneParser::SCompiling::Run(parser, program, compiled.strWarningMsg);
 #endif
 }
 
-double COrvaneExpression::Evaluate()
+void COrvaneExpression::ThrowEmpty()
 {
-    if (m_pCompiled == nullptr)
-        throw CUnknownException(0);
-#ifdef ORVANEPARSER_JIT
-    // The machine code, while there is one and the last evaluation left no
-    // warning to clear: it tests the variables' generation itself, and
-    // where it gives up it goes on to the instructions.
-    if (m_pCompiled->machine.pfnEnabled != nullptr)
-        return m_pCompiled->machine.pfnEnabled(m_pCompiled);
-    if (m_pCompiled->machine.pConstant != nullptr)
-        return *m_pCompiled->machine.pConstant;
-#endif
-    return SCompiled::EvaluateProgram(m_pCompiled);
+    throw CUnknownException(0);
 }
 
 bool COrvaneExpression::HasWarning() const

@@ -254,6 +254,14 @@ static_assert(kSmallPrimes.back() == 509 && kFirstInfiniteCombinationHalf <= 521
 // multiplied together.
 double CombinationsOfOneLimb(std::uint64_t m, unsigned k)
 {
+    // While the factors' product fits in a limb, it divided by k!: nCp(7,3), 61 -> N ns.
+    std::uint64_t ullProduct = 1;
+    std::uint64_t ullFactorial = 1;
+    unsigned i = 1;
+    while (i <= k && !__builtin_mul_overflow(ullProduct, m + i, &ullProduct))
+        ullFactorial *= i++; // below the product
+    if (i > k)
+        return static_cast<double>(ullProduct / ullFactorial); // to the nearest, ties to even, as ToDouble
     std::array<std::uint64_t, kFirstInfiniteCombinationHalf> aFactors;
     for (unsigned i = 0; i < k; ++i)
         aFactors[i] = m + 1 + i;
@@ -340,6 +348,13 @@ double ExactArrangements(double n, double p)
     if (n < kTwoTo64)
     {
         const std::uint64_t top = static_cast<std::uint64_t>(n);
+        // Most products fit in a limb: nAp(7,3), 39 -> N ns.
+        std::uint64_t ullSmall = 1;
+        unsigned i = 0;
+        while (i < nFactors && !__builtin_mul_overflow(ullSmall, top - i, &ullSmall))
+            ++i;
+        if (i == nFactors)
+            return static_cast<double>(ullSmall);
         CProduct product;
         for (unsigned i = 0; i < nFactors; ++i)
             if (!product.Multiply(top - i))
@@ -359,6 +374,29 @@ double ExactArrangements(double n, double p)
 }
 
 } // namespace
+
+double orvane::detail::WholeCombinations(double n, double p)
+{
+    return IsWhole(n) && IsWhole(p) ? ExactCombinations(n, p) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double orvane::detail::WholeArrangements(double n, double p)
+{
+    return IsWhole(n) && IsWhole(p) ? ExactArrangements(n, p) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double orvane::detail::WholeRoot(double x, double n)
+{
+    if (!IsWhole(n))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double t = 1 / n;
+    return std::pow(x, t);
+}
+
+double orvane::detail::LogRatio(double x, double n)
+{
+    return std::log(x) / std::log(n);
+}
 
 void COrvaneParser::CheckCombinationArguments(double n, double p)
 {
@@ -473,7 +511,7 @@ double COrvaneParser::logn(double x, double n)
         throw CDivisionByZeroException(m_lIndex);
     if (n < 0)
         throw CMathParameterMustBePositiveException(m_lIndex);
-    return std::log(x) / std::log(n);
+    return orvane::detail::LogRatio(x, n);
 }
 
 double COrvaneParser::sqrt(double x)
@@ -489,8 +527,7 @@ double COrvaneParser::sqrtn(double x, double n)
         throw CMathParameterMustBePositiveException(m_lIndex);
     if (!IsWhole(n))
         throw CMathParameterMustBeAnIntegerException(m_lIndex);
-    const double t = 1 / n;
-    return std::pow(x, t);
+    return orvane::detail::WholeRoot(x, n);
 }
 
 double COrvaneParser::sum(std::string, std::string, double, double)

@@ -405,8 +405,16 @@ double COrvaneParser::ffactor(double x)
 {
     if (x < 0)
         throw CFactorialDefForPositiveIntsException(m_lIndex);
-    if (!IsWhole(x))
+    const double r = orvane::detail::WholeFactorial(x);
+    if (std::isnan(r))
         throw CMathParameterMustBeAnIntegerException(m_lIndex);
+    return r;
+}
+
+double orvane::detail::WholeFactorial(double x)
+{
+    if (!IsWhole(x))
+        return std::numeric_limits<double>::quiet_NaN();
     if (x == 0)
         return 1;
     // 171! already exceeds the largest double, and the product only grows.

@@ -6,6 +6,7 @@
 
 #include <asmjit/x86.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +128,7 @@ public:
     asmjit::Label m_lPool;
     asmjit::Label m_lGiveUp;
     std::vector<std::pair<asmjit::Label, asmjit::Label>> m_vecZeroTests; // out of line: target, back
+    std::vector<std::pair<asmjit::Label, asmjit::Label>> m_vecZeroBases; // of ^, out of line too
     // Which depths hold a temporary still to be used, before the current
     // instruction: those a call must keep.
     std::vector<bool> m_vecLive;
@@ -147,14 +149,33 @@ public:
         return x86::qword_ptr(m_lPool, kConstantsAt + static_cast<int>(8 * n));
     }
     x86::Mem Extra(EExtra extra) const { return x86::qword_ptr(m_lPool, kMasksSize + 8 * extra); }
+    // A number of the code's own, after the program's constants.
+    x86::Mem Added(double d)
+    {
+        m_vecAdded.push_back(d);
+        return Constant(m_program.nTemporaries + m_vecAdded.size() - 1);
+    }
     x86::Mem SignMask() const { return x86::xmmword_ptr(m_lPool, 0); }
     x86::Mem AbsMask() const { return x86::xmmword_ptr(m_lPool, 16); }
+
+    // Which register holds a variable for the whole evaluation, or none
+    // (a program that calls out keeps them in memory, since a call may
+    // overwrite every register).
+    std::vector<int> m_vecVariableRegisters;
 
     static bool InRegister(EOperand kind, std::uint32_t n)
     {
         return kind == EOperand::kTemporary && n < kRegisters;
     }
     static x86::Xmm Register(std::uint32_t n) { return x86::xmm(2 + n); }
+    bool InOperandRegister(EOperand kind, std::uint32_t n) const
+    {
+        return InRegister(kind, n) || (kind == EOperand::kVariable && m_vecVariableRegisters[n] >= 0);
+    }
+    x86::Xmm OperandRegister(EOperand kind, std::uint32_t n) const
+    {
+        return kind == EOperand::kVariable ? x86::xmm(m_vecVariableRegisters[n]) : Register(n);
+    }
     static x86::Mem Frame(std::uint32_t n) { return x86::qword_ptr(x86::rsp, static_cast<int>(8 * n)); }
 
     // A place outside the code, through rax.
@@ -181,10 +202,10 @@ public:
 
     void Load(x86::Xmm dst, EOperand kind, std::uint32_t n)
     {
-        if (InRegister(kind, n))
+        if (InOperandRegister(kind, n))
         {
-            if (Register(n) != dst)
-                m_a.movapd(dst, Register(n));
+            if (OperandRegister(kind, n) != dst)
+                m_a.movapd(dst, OperandRegister(kind, n));
         }
         else
             m_a.movsd(dst, Memory(kind, n));
@@ -193,8 +214,8 @@ public:
     // dst = dst op operand
     void Apply(asmjit::InstId id, x86::Xmm dst, EOperand kind, std::uint32_t n)
     {
-        if (InRegister(kind, n))
-            m_a.emit(id, dst, Register(n));
+        if (InOperandRegister(kind, n))
+            m_a.emit(id, dst, OperandRegister(kind, n));
         else
             m_a.emit(id, dst, Memory(kind, n));
     }
@@ -211,16 +232,22 @@ public:
     }
 
     // The destination = a op b.
+    // Where the destination of p is computed: in its own register when it
+    // has one that no later operand (b, and c if bWithC) occupies, so that
+    // nothing is copied, else in xmm0.
+    static x86::Xmm Target(const SInstruction& p, bool bWithC = false)
+    {
+        const bool bTaken = (InRegister(p.bKind, p.b) && p.b == p.dst) ||
+                            (bWithC && InRegister(p.cKind, p.c) && p.c == p.dst);
+        return p.dst < kRegisters && !bTaken ? Register(p.dst) : x86::xmm0;
+    }
+
     void Binary(asmjit::InstId id, const SInstruction& p)
     {
-        if (InRegister(p.aKind, p.a) && p.a == p.dst && !(InRegister(p.bKind, p.b) && p.b == p.dst))
-        {
-            Apply(id, Register(p.dst), p.bKind, p.b);
-            return;
-        }
-        Load(x86::xmm0, p.aKind, p.a);
-        Apply(id, x86::xmm0, p.bKind, p.b);
-        Keep(p.dst, x86::xmm0);
+        const x86::Xmm target = Target(p);
+        Load(target, p.aKind, p.a);
+        Apply(id, target, p.bKind, p.b);
+        Keep(p.dst, target);
     }
 
     // Gives up where the register equals zero (not where it is a NaN).
@@ -234,11 +261,17 @@ public:
         m_vecZeroTests.emplace_back(lTest, lBack);
     }
 
-    // Gives up where xmm0 < 0 (or is a NaN, which the function would take).
-    void GiveUpBelowZero()
+    // Gives up where the register is < 0 (or is a NaN, which the function
+    // would take), or <= 0.
+    void GiveUpBelowZero(x86::Xmm value = x86::xmm0)
     {
-        m_a.ucomisd(x86::xmm0, Constant(0));
+        m_a.ucomisd(value, Constant(0));
         m_a.jb(m_lGiveUp);
+    }
+    void GiveUpAtOrBelowZero(x86::Xmm value)
+    {
+        m_a.ucomisd(value, Constant(0));
+        m_a.jbe(m_lGiveUp);
     }
 
     // Gives up where xmm0 is outside [-1, 1] (or is a NaN).
@@ -253,7 +286,7 @@ public:
     // A call of fn(xmm0, xmm1[, context, site]) into the destination: the
     // temporaries below it, which the call may overwrite, wait in the frame.
     void CallInto(const void* pfn, std::uint32_t nDst, SMachineContext* pContext = nullptr,
-                  const SCallSite* pSite = nullptr)
+                  const SCallSite* pSite = nullptr, bool bGiveUpAtNaN = false)
     {
         const std::uint32_t nLive = std::min(nDst, kRegisters);
         for (std::uint32_t n = 0; n < nLive; ++n)
@@ -266,6 +299,11 @@ public:
         }
         m_a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pfn));
         m_a.call(x86::rax);
+        if (bGiveUpAtNaN)
+        {
+            m_a.ucomisd(x86::xmm0, x86::xmm0);
+            m_a.jp(m_lGiveUp);
+        }
         for (std::uint32_t n = 0; n < nLive; ++n)
             if (m_vecLive[n])
                 m_a.movsd(Register(n), Frame(n));
@@ -289,9 +327,12 @@ public:
         const double adExtras[kExtras] = {-1.0, 1.0, 180.0, orvane::detail::kOneOver180};
         m_a.embed(adExtras, sizeof adExtras);
         m_a.embed(m_program.vecData.data(), 8 * m_program.nTemporaries);
+        if (!m_vecAdded.empty())
+            m_a.embed(m_vecAdded.data(), 8 * m_vecAdded.size());
     }
 
 private:
+    std::vector<double> m_vecAdded;
     x86::Assembler& m_a;
     const CProgram& m_program;
     std::size_t m_nFrame;
@@ -313,6 +354,40 @@ enum class EOne
     kDeg,      // x * 180 / pi
     kRad       // x * pi / 180, by the reciprocal
 };
+
+// The engine's functions of two parameters, and the factorial, that the code
+// computes by the engine's own computations after the tests by which they
+// raise (a NaN from the computation is one more): nCp(c,w), 61 -> 11 ns;
+// logn(c,w), 18 -> 12 ns; w!, 7.7 -> 5.1 ns.
+enum class ETwo
+{
+    kOther, // called through the engine
+    kCount, // nCp, nAp and the factorial: raise below 0 and where p > n
+    kRoot,  // sqrtn: raises where x < 0 or n <= 0
+    kLog    // logn: raises where x < 0 or n <= 0, and may give a NaN of its own
+};
+
+std::pair<ETwo, const void*> TwoOf(const SInstruction& p)
+{
+    using namespace orvane::detail;
+    if (p.code == EInstruction::kFactorial)
+        return {ETwo::kCount, Address(&WholeFactorial)};
+    if (p.code != EInstruction::kCall)
+        return {ETwo::kOther, nullptr};
+    switch (p.iFunction)
+    {
+    case kNCp:
+        return {ETwo::kCount, Address(&WholeCombinations)};
+    case kNAp:
+        return {ETwo::kCount, Address(&WholeArrangements)};
+    case kSqrtn:
+        return {ETwo::kRoot, Address(&WholeRoot)};
+    case kLogn:
+        return {ETwo::kLog, Address(&LogRatio)};
+    default:
+        return {ETwo::kOther, nullptr};
+    }
+}
 
 } // namespace
 
@@ -357,7 +432,7 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             break;
         case EInstruction::kCall:
         case EInstruction::kFactorial:
-            ++nCalls;
+            nCalls += TwoOf(instruction).first == ETwo::kOther ? 1 : 0;
             bCalls = true;
             break;
         case EInstruction::kPower:
@@ -419,6 +494,29 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         a.mov(x86::rax, reinterpret_cast<std::uintptr_t>(pGaveUp));
         a.mov(x86::byte_ptr(x86::rax), 0);
     }
+    // Without calls, the variables wait in the registers that the
+    // temporaries leave, loaded once, the most used first.
+    t.m_vecVariableRegisters.assign(program.vecVariables.size(), -1);
+    if (!bCalls && nDepth < kRegisters)
+    {
+        std::vector<std::pair<int, std::uint32_t>> vecUses(program.vecVariables.size());
+        for (std::uint32_t n = 0; n < vecUses.size(); ++n)
+            vecUses[n].second = n;
+        for (const SInstruction& p : program.vecCode)
+            for (const auto& [kind, n] :
+                 {std::pair(p.aKind, p.a), std::pair(p.bKind, p.b), std::pair(p.cKind, p.c)})
+                if (kind == EOperand::kVariable)
+                    --vecUses[n].first;
+        std::stable_sort(vecUses.begin(), vecUses.end());
+        int iFree = 2 + static_cast<int>(nDepth);
+        for (const auto& [iUses, n] : vecUses)
+        {
+            if (iUses == 0 || iFree > 15)
+                break;
+            t.Load(x86::xmm(iFree), EOperand::kVariable, n);
+            t.m_vecVariableRegisters[n] = iFree++;
+        }
+    }
     for (const SInstruction& p : program.vecCode)
     {
         switch (p.code)
@@ -433,17 +531,39 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             t.Binary(x86::Inst::kIdMulsd, p);
             break;
         case EInstruction::kDivide:
-            // A constant divisor that is not zero needs no test.
+            // A constant divisor that is not zero needs no test, and a power
+            // of two is a product by its reciprocal, which gives the same
+            // rounding of the same quotient.
             if (p.bKind == EOperand::kConstant && program.vecData[p.b] != 0)
             {
-                t.Binary(x86::Inst::kIdDivsd, p);
+                const double dDivisor = program.vecData[p.b];
+                int iExponent = 0;
+                const double dReciprocal = 1 / dDivisor;
+                if (std::fabs(std::frexp(dDivisor, &iExponent)) == 0.5 && std::isfinite(dReciprocal) &&
+                    std::fabs(std::frexp(dReciprocal, &iExponent)) == 0.5)
+                {
+                    const x86::Xmm target = CTranslator::Target(p);
+                    t.Load(target, p.aKind, p.a);
+                    a.mulsd(target, t.Added(dReciprocal));
+                    t.Keep(p.dst, target);
+                }
+                else
+                    t.Binary(x86::Inst::kIdDivsd, p);
                 break;
             }
-            t.Load(x86::xmm1, p.bKind, p.b);
-            t.GiveUpAtZero(x86::xmm1);
-            t.Load(x86::xmm0, p.aKind, p.a);
-            a.divsd(x86::xmm0, x86::xmm1);
-            t.Keep(p.dst, x86::xmm0);
+            if (t.InOperandRegister(p.bKind, p.b))
+                t.GiveUpAtZero(t.OperandRegister(p.bKind, p.b));
+            else
+            {
+                t.Load(x86::xmm1, p.bKind, p.b);
+                t.GiveUpAtZero(x86::xmm1);
+                const x86::Xmm target = p.dst < kRegisters ? CTranslator::Register(p.dst) : x86::xmm0;
+                t.Load(target, p.aKind, p.a);
+                a.divsd(target, x86::xmm1);
+                t.Keep(p.dst, target);
+                break;
+            }
+            t.Binary(x86::Inst::kIdDivsd, p);
             break;
         case EInstruction::kModulo:
             t.Load(x86::xmm1, p.bKind, p.b);
@@ -463,14 +583,7 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             a.je(lZero);
             a.bind(lBack);
             t.CallInto(Address(static_cast<double (*)(double, double)>(std::pow)), p.dst);
-            const asmjit::Label lAfter = a.newLabel();
-            a.jmp(lAfter);
-            a.bind(lZero);
-            a.jp(lBack);
-            a.ucomisd(x86::xmm1, t.Constant(0));
-            a.ja(lBack);
-            a.jmp(t.m_lGiveUp);
-            a.bind(lAfter);
+            t.m_vecZeroBases.emplace_back(lZero, lBack);
             break;
         }
         case EInstruction::kNegate:
@@ -532,26 +645,53 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         }
         case EInstruction::kFactorial:
         case EInstruction::kCall:
-            call(p);
+        {
+            const auto [two, pfnTwo] = TwoOf(p);
+            if (two == ETwo::kOther)
+            {
+                call(p);
+                break;
+            }
+            t.Load(x86::xmm0, p.aKind, p.a);
+            if (p.code == EInstruction::kCall)
+                t.Load(x86::xmm1, p.bKind, p.b);
+            t.GiveUpBelowZero(x86::xmm0);
+            if (two != ETwo::kCount)
+                t.GiveUpAtOrBelowZero(x86::xmm1);
+            else if (p.code == EInstruction::kCall)
+            {
+                t.GiveUpBelowZero(x86::xmm1);
+                a.ucomisd(x86::xmm1, x86::xmm0); // p > n
+                a.ja(t.m_lGiveUp);
+            }
+            t.CallInto(pfnTwo, p.dst, nullptr, nullptr, two != ETwo::kLog);
             break;
+        }
         case EInstruction::kMultiplyAdd:
         case EInstruction::kMultiplySubtract:
-            t.Load(x86::xmm0, p.aKind, p.a);
-            t.Apply(x86::Inst::kIdMulsd, x86::xmm0, p.bKind, p.b);
-            t.Apply(p.code == EInstruction::kMultiplyAdd ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd,
-                    x86::xmm0, p.cKind, p.c);
-            t.Keep(p.dst, x86::xmm0);
+        {
+            const x86::Xmm target = CTranslator::Target(p, true);
+            t.Load(target, p.aKind, p.a);
+            t.Apply(x86::Inst::kIdMulsd, target, p.bKind, p.b);
+            t.Apply(p.code == EInstruction::kMultiplyAdd ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, target,
+                    p.cKind, p.c);
+            t.Keep(p.dst, target);
             break;
+        }
         case EInstruction::kAddProduct:
         case EInstruction::kSubtractProduct:
             // c + a * b: the sum's operands in their order, c first.
+        {
+            // a and b are read before c goes to the destination's register.
+            const x86::Xmm target = p.dst < kRegisters ? CTranslator::Register(p.dst) : x86::xmm0;
             t.Load(x86::xmm1, p.aKind, p.a);
             t.Apply(x86::Inst::kIdMulsd, x86::xmm1, p.bKind, p.b);
-            t.Load(x86::xmm0, p.cKind, p.c);
-            a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, x86::xmm0,
+            t.Load(target, p.cKind, p.c);
+            a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, target,
                    x86::xmm1);
-            t.Keep(p.dst, x86::xmm0);
+            t.Keep(p.dst, target);
             break;
+        }
         case EInstruction::kLoad:
             t.Load(x86::xmm0, p.aKind, p.a);
             t.Keep(p.dst, x86::xmm0);
@@ -578,6 +718,15 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
     {
         a.bind(lTest);
         a.jp(lBack);
+        a.jmp(t.m_lGiveUp);
+    }
+    // 0^y: on with the call where y > 0 or the base was a NaN.
+    for (const auto& [lZero, lBack] : t.m_vecZeroBases)
+    {
+        a.bind(lZero);
+        a.jp(lBack);
+        a.ucomisd(x86::xmm1, t.Constant(0));
+        a.ja(lBack);
         a.jmp(t.m_lGiveUp);
     }
     // Giving up: on to the instructions, with this frame gone.

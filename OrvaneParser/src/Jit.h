@@ -58,13 +58,6 @@ struct SMachineState
 {
     std::unique_ptr<CMachineCode> pCode;
     double (*pfnCode)(void*) = nullptr; // its entry, or null
-    // pfnCode while the expression's last evaluation left no warning (so
-    // that the code has nothing to clear), or null.
-    double (*pfnEnabled)(void*) = nullptr;
-    // A constant's value once it was evaluated (which it always is the same
-    // way, warning nothing): no code, which would cost more than this
-    // (1+2)*3-4/5, 4.7 -> 4.0 ns.
-    const double* pConstant = nullptr;
     unsigned long long ullGeneration = ~0ull;
     unsigned long long ullRuns = 0;
 };
@@ -94,7 +87,6 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling::SJit
         if (state.ullGeneration != program.ullGeneration)
         {
             state.pfnCode = nullptr;
-            state.pfnEnabled = nullptr;
             state.pCode.reset();
             state.ullRuns = 0;
             state.ullGeneration = program.ullGeneration;

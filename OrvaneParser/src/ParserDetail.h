@@ -29,6 +29,19 @@ inline bool IsWhole(double x)
     return x == std::floor(x);
 }
 
+// The computations of functions whose arguments passed the tests that
+// raise, except that a number not whole gives a NaN (which none of them gives
+// otherwise): the engine raises there, and the machine code gives up.
+// x! for x >= 0.
+double WholeFactorial(double x);
+// nCp and nAp for 0 <= p <= n.
+double WholeCombinations(double n, double p);
+double WholeArrangements(double n, double p);
+// sqrtn for x >= 0 and n > 0.
+double WholeRoot(double x, double n);
+// logn where it does not raise.
+double LogRatio(double x, double n);
+
 // The built-in functions, in the order of the engine's function list.
 // clang-format off
 enum FunctionId

@@ -148,7 +148,7 @@ std::set<std::string> ExpectedSymbols()
     AddClass(symbols, "COrvaneExpression", {"", "COrvaneExpression&&"}, true, false);
     symbols.insert("COrvaneExpression::operator=(COrvaneExpression&&)");
     for (const char* member :
-         {"Evaluate()", "HasWarning() const", "GetWarningMsg[abi:cxx11]() const",
+         {"ThrowEmpty()", "HasWarning() const", "GetWarningMsg[abi:cxx11]() const",
           "GetIgnoredInput(long&, long&) const", "GetExpression[abi:cxx11]() const", "IsEmpty() const"})
         symbols.insert(std::string("COrvaneExpression::") + member);
 

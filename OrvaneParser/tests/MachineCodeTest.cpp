@@ -42,11 +42,15 @@ const double kInputs[] = {0.375,
                           std::numeric_limits<double>::quiet_NaN()};
 
 const char* const kExpressions[] = {
-    "x/2-x/0.125+x/3+x/-0.5", "x/0", "x%2", "x/8e-300", "a*x+b", "a-x*b", "x*b-a", "b+(a-x)*x", "(x+a)*(x-b)",
-    "a/x", "x/a", "x%a", "a%x", "x^a", "x^2", "x^0.5", "0^x", "x^0", "x^-1", "(x-1)^-2", "-x", "-(x*a)+-b",
-    "x°", "(x*90)°+x", "x!", "abs(x)-abs(-x)", "sqrt(x)", "ln(x)", "log(x)", "exp(x)", "sin(x)+cos(x)*tan(x)",
-    "sinh(x)-cosh(x)/tanh(x)", "Acos(x)+Asin(x)", "Atan(x)", "deg(x)+rad(x)", "logn(x,a)", "sqrtn(x,2)",
-    "nCp(b,x)", "nAp(b,x)", "Ans(1)*x+Ans(2)", "1/(x-1)+ln(x)", "ln(x)+1/(x-1)", "pi*e+2", "x", "a", "2*3+4",
+    "x/2-x/0.125+x/3+x/-0.5", "x/0", "x%2", "x/8e-300", "x/2^1023+x/2^-1022-x/-2^-1074", "a*x+b", "a-x*b",
+    "x*b-a", "b+(a-x)*x", "(x+a)*(x-b)", "a/x", "x/a", "x%a", "a%x", "x^a", "x^2", "x^0.5", "0^x", "x^0",
+    "x^-1", "(x-1)^-2", "-x", "-(x*a)+-b", "x°", "(x*90)°+x", "x!", "abs(x)-abs(-x)", "sqrt(x)", "ln(x)",
+    "log(x)", "exp(x)", "sin(x)+cos(x)*tan(x)", "sinh(x)-cosh(x)/tanh(x)", "Acos(x)+Asin(x)", "Atan(x)",
+    "deg(x)+rad(x)", "logn(x,a)", "sqrtn(x,2)", "nCp(b,x)", "nAp(b,x)", "nCp(x,2)+nAp(x,1)",
+    "nCp(4,x)*nAp(3,x)", "sqrtn(a,x)", "logn(a,x)", "(x+1)!", "Ans(1)*x+Ans(2)", "1/(x-1)+ln(x)",
+    "ln(x)+1/(x-1)", "pi*e+2", "x", "a", "2*3+4",
+    // Fewer registers left than variables.
+    "x+(a+(b+(x+(a+(b+(x+(a+(b+(x+(a+(b*x/a)))))))))))",
     // More temporaries than registers, across calls.
     "x+(a+(b+(x+(a+(b+(x+(a+(b+(x+(a+(b+(x+(a+(b+(x+(sin(x)*(a+(b/x)))))))))))))))))))",
     "sin(x)+(a*(b-(cos(x)*(x+(exp(x)-(a*(b+(x*(a-(b*(x+(a*(b-(x+(a^x)))))))))))))))"};

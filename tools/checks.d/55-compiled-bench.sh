@@ -2,16 +2,12 @@
 # The engine's speed with one formula evaluated many times, and its speed
 # with a text evaluated once, in the release build of tools/test.sh:
 # - bench/engine's OrvaneCompiledBench (medians of interleaved rounds over its
-#   corpus): compiled/native at most 1.5 and compiled/muparser at most 0.5
-#   (geometric means; the goal of 0.4 is not reached, see below), the
-#   constant expressions at most 1.5 times native, Compile at most 3 times
-#   one Evaluate of the same text (median over the corpus), an evaluation
-#   that ends in an error at most 3 us. A run over a limit is measured a
-#   second time before the check fails, since a busy machine can slow one run.
-#   compiled/muparser stays near 0.45: on the expressions with calls and
-#   powers the engine must call pow and the C library as the C++ does, while
-#   muparser multiplies out x^3 (other last bits) and beats the C++ there.
-#   The check holds what is reached, so that it catches a loss.
+#   corpus): compiled/native at most 1.5 and compiled/muparser at most 0.4
+#   (geometric means), the constant expressions at most 1.5 times native,
+#   Compile at most 3 times one Evaluate of the same text (median over the
+#   corpus), an evaluation that ends in an error at most 3 us. A run over a
+#   limit is measured a second time before the check fails, since a busy
+#   machine can slow one run.
 # - Evaluate not slower than the engine before the compiled expressions
 #   (commit $baseline) by more than 3%: that engine's own benchmark is built
 #   from the history, and the two run in turn, seven times each, timing
@@ -46,7 +42,7 @@ compiled_speed() {
             }
             bad = 0
             if (native > 1.5)   { print "over the limit: compiled/native " native " (at most 1.5)"; bad = 1 }
-            if (mu > 0.5)       { print "over the limit: compiled/muparser " mu " (at most 0.5)"; bad = 1 }
+            if (mu > 0.4)       { print "over the limit: compiled/muparser " mu " (at most 0.4)"; bad = 1 }
             if (constant > 1.5) { print "over the limit: constant compiled/native " constant " (at most 1.5)"; bad = 1 }
             if (compile > 3)    { print "over the limit: Compile/Evaluate " compile " (at most 3)"; bad = 1 }
             if (error1 > 3 || error2 > 3) { print "over the limit: an evaluation that ends in an error (at most 3 us)"; bad = 1 }

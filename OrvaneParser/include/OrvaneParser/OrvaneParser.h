@@ -89,7 +89,14 @@ public:
     ~COrvaneExpression();
 
     // The value, or the engine's error, of the text in its parser now.
-    double Evaluate();
+    // Inline, so that a caller's loop goes straight to the expression's code
+    // (the state's first member is its entry).
+    double Evaluate()
+    {
+        if (m_pCompiled == nullptr)
+            ThrowEmpty();
+        return (*reinterpret_cast<double (**)(SCompiled*)>(m_pCompiled))(m_pCompiled);
+    }
     // The warning of the last Evaluate of this expression (as the parser's
     // HasWarning and GetWarningMsg); false and empty before the first.
     bool HasWarning() const;
@@ -106,6 +113,8 @@ private:
     friend class COrvaneParser;
     struct SCompiled;
     ORVANEPARSER_LOCAL explicit COrvaneExpression(SCompiled* pCompiled) noexcept;
+    // The error of an empty expression, out of line for the inline Evaluate.
+    [[noreturn]] static void ThrowEmpty();
 
     SCompiled* m_pCompiled;
 };
