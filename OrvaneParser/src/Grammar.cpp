@@ -125,11 +125,9 @@ double COrvaneParser::ReadText(const std::string& expression, std::string& strRe
     // is the expression itself.
     std::string strAside;
     std::string& strOut = &strReading == &expression ? strAside : strReading;
-    strOut.clear();
     // Room for the spaces around operators: one allocation in place of a
     // growth by steps.
-    strOut.reserve(2 * expression.size() + 16);
-    SReading::SText text{strOut, {}};
+    SReading::SText text(strOut, 2 * expression.size() + 16);
     double dValue;
     try
     {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -327,11 +328,50 @@ struct COrvaneParser::SReading
         std::size_t nCount = 0;
     };
 
-    // The text, and the places noted for a '(' (in any order).
+    // The text being written: its characters in str's storage from pBegin to
+    // pEnd, room for more up to pLimit, and the places noted for a '(' (in
+    // any order). Each step of the rules makes room once for all it writes
+    // and then stores its characters without further checks.
     struct SText
     {
+        // Writes into strIn, whose storage is kept; nRoom is a first guess.
+        SText(std::string& strIn, std::size_t nRoom) : str(strIn)
+        {
+            str.resize(nRoom);
+            Attach(0);
+        }
+        SText(const SText&) = delete;
+        SText& operator=(const SText&) = delete;
+
+        std::size_t Size() const { return static_cast<std::size_t>(pEnd - pBegin); }
+        // Room for n more characters.
+        void Room(std::size_t n)
+        {
+            if (static_cast<std::size_t>(pLimit - pEnd) < n)
+                Grow(n);
+        }
+        // Ends the text: str holds what was written.
+        void Close() { str.resize(Size()); }
+
         std::string& str;
+        char* pBegin = nullptr;
+        char* pEnd = nullptr;
+        char* pLimit = nullptr;
         std::vector<std::size_t> vecOpenings;
+
+    private:
+        [[gnu::noinline]] void Grow(std::size_t n)
+        {
+            const std::size_t nSize = Size();
+            str.resize(std::max(2 * str.size(), nSize + n));
+            Attach(nSize);
+        }
+        void Attach(std::size_t nSize)
+        {
+            pBegin = str.data();
+            pEnd = pBegin + nSize;
+            pLimit = pBegin + str.size();
+        }
     };
     SText* pOut;
 
@@ -357,15 +397,19 @@ struct COrvaneParser::SReading
     {
         const bool bSameChain =
             x.kind == kInfix && ((IsSum(op) && IsSum(x.op)) || (IsProduct(op) && IsProduct(x.op)));
+        pOut->Room(2 + 3);
         if (!bSameChain && IsCompound(x.kind))
             Wrap(x.nStart);
-        AppendInfix(op);
+        PutInfix(op);
     }
     Operand Infix(COrvaneParser& parser, const Operand& x, TokenValue op, const Operand& y) const
     {
         const double dValue = SEvaluation::Combine(parser, x.dValue, op, y.dValue);
         if (IsCompound(y.kind))
+        {
+            pOut->Room(2);
             Wrap(y.nStart);
+        }
         return {dValue, x.nStart, kInfix, op};
     }
 
@@ -375,8 +419,8 @@ struct COrvaneParser::SReading
     void Link(COrvaneParser& parser, Chain& chain, const Operand& x, TokenValue op) const
     {
         parser.m_vecChain.push_back({x.dValue, op});
-        const bool bWrap = IsCompound(x.kind);
-        if (bWrap)
+        pOut->Room(2 + 1 + 3);
+        if (IsCompound(x.kind))
             Wrap(x.nStart);
         if (chain.nLinks == 0)
         {
@@ -386,25 +430,27 @@ struct COrvaneParser::SReading
         else
             Open(x.nStart);
         ++chain.nLinks;
-        AppendInfix(op);
+        PutInfix(op);
     }
     Operand EndChain(COrvaneParser& parser, const Chain& chain, std::size_t base, const Operand& x) const
     {
         const double dValue = SEvaluation::FoldChain(parser, base, x.dValue);
         if (chain.nLinks == 0)
             return x;
+        pOut->Room(2 + chain.nLinks - 1);
         if (IsCompound(x.kind))
             Wrap(x.nStart);
-        pOut->str.append(chain.nLinks - 1, ')');
+        PutClosing(chain.nLinks - 1);
         return {dValue, chain.nStart, kInfix, chain.op};
     }
 
     Operand Postfix(COrvaneParser& parser, const Operand& x, TokenValue op) const
     {
         const double dValue = SEvaluation::ApplyPostfix(parser, x.dValue, op);
+        pOut->Room(2 + 1);
         if (IsCompound(x.kind))
             Wrap(x.nStart);
-        pOut->str.push_back(static_cast<char>(op));
+        Put(static_cast<char>(op));
         return {dValue, x.nStart, kPostfix, op};
     }
 
@@ -412,11 +458,12 @@ struct COrvaneParser::SReading
     // put in parentheses unless it is a number, a name or a call.
     void Sign(Signs& signs, TokenValue op) const
     {
+        pOut->Room(2);
         if (signs.nCount++ == 0)
-            signs.nStart = pOut->str.size();
+            signs.nStart = pOut->Size();
         else
-            pOut->str.push_back('(');
-        pOut->str.push_back(static_cast<char>(op));
+            Put('(');
+        Put(static_cast<char>(op));
     }
     Operand Signed(const Signs& signs, const Operand& x, bool bNegate) const
     {
@@ -424,20 +471,22 @@ struct COrvaneParser::SReading
         if (signs.nCount == 0)
             return x;
         std::size_t nClose = signs.nCount - 1;
+        pOut->Room(1 + nClose + 1);
         if (x.kind != kNumber && x.kind != kName && x.kind != kCall)
         {
             Open(x.nStart);
             ++nClose;
         }
-        pOut->str.append(nClose, ')');
+        PutClosing(nClose);
         return {dValue, signs.nStart, kSigned, TOKEN_END};
     }
 
     std::size_t StartAssignment(std::string_view name) const
     {
-        const std::size_t nStart = pOut->str.size();
-        pOut->str.append(name);
-        pOut->str.append(" = ");
+        const std::size_t nStart = pOut->Size();
+        pOut->Room(name.size() + 3);
+        PutText(name);
+        PutInfix(TOKEN_ASSIGN);
         return nStart;
     }
     Operand Assigned(COrvaneParser& parser, std::size_t nStart, std::string_view name, const Operand& x) const
@@ -448,12 +497,18 @@ struct COrvaneParser::SReading
 
     std::size_t StartCall(std::string_view name) const
     {
-        const std::size_t nStart = pOut->str.size();
-        pOut->str.append(name);
-        pOut->str.push_back('(');
+        const std::size_t nStart = pOut->Size();
+        pOut->Room(name.size() + 1);
+        PutText(name);
+        Put('(');
         return nStart;
     }
-    void NextArgument() const { pOut->str.append(", "); }
+    void NextArgument() const
+    {
+        pOut->Room(2);
+        Put(',');
+        Put(' ');
+    }
     double Argument(const Operand& x) const { return x.dValue; }
     double Call(COrvaneParser& parser, int iFunction, const double* p) const
     {
@@ -461,27 +516,34 @@ struct COrvaneParser::SReading
     }
     Operand EndCall(std::size_t nStart, double dValue) const
     {
-        pOut->str.push_back(')');
+        pOut->Room(1);
+        Put(')');
         return {dValue, nStart, kCall, TOKEN_END};
     }
 
-    // Opens the noted parentheses, once the whole text is read.
+    // Opens the noted parentheses, once the whole text is read, in place:
+    // from the end, each piece moves right by the openings before it.
     void Finish() const
     {
-        if (pOut->vecOpenings.empty())
-            return;
-        std::sort(pOut->vecOpenings.begin(), pOut->vecOpenings.end());
-        std::string strText;
-        strText.reserve(pOut->str.size() + pOut->vecOpenings.size());
-        std::size_t nFrom = 0;
-        for (const std::size_t nAt : pOut->vecOpenings)
+        std::vector<std::size_t>& vecOpenings = pOut->vecOpenings;
+        if (!vecOpenings.empty())
         {
-            strText.append(pOut->str, nFrom, nAt - nFrom);
-            strText.push_back('(');
-            nFrom = nAt;
+            std::sort(vecOpenings.begin(), vecOpenings.end());
+            pOut->Room(vecOpenings.size());
+            char* const p = pOut->pBegin;
+            std::size_t nFrom = pOut->Size();
+            std::size_t nTo = nFrom + vecOpenings.size();
+            for (std::size_t k = vecOpenings.size(); k-- > 0;)
+            {
+                const std::size_t nAt = vecOpenings[k];
+                nTo -= nFrom - nAt;
+                std::memmove(p + nTo, p + nAt, nFrom - nAt);
+                p[--nTo] = '(';
+                nFrom = nAt;
+            }
+            pOut->pEnd += vecOpenings.size();
         }
-        strText.append(pOut->str, nFrom);
-        pOut->str.swap(strText);
+        pOut->Close();
     }
 
 private:
@@ -492,33 +554,79 @@ private:
 
     Operand Leaf(double dValue, std::string_view text, EKind kind) const
     {
-        const std::size_t nStart = pOut->str.size();
-        pOut->str.append(text);
+        const std::size_t nStart = pOut->Size();
+        pOut->Room(text.size());
+        PutText(text);
         return {dValue, nStart, kind, TOKEN_END};
     }
-    void AppendInfix(TokenValue op) const
+
+    // The writing itself, in room already made.
+    void Put(char c) const { *pOut->pEnd++ = c; }
+    // A number or a name is short: up to 16 characters are copied by two
+    // loads and two stores that may overlap, in place of a call to memcpy.
+    void PutText(std::string_view text) const
     {
-        const char szOperator[] = {' ', static_cast<char>(op), ' '};
-        pOut->str.append(szOperator, sizeof szOperator);
+        char* const p = pOut->pEnd;
+        const char* const q = text.data();
+        const std::size_t n = text.size();
+        if (n >= 8 && n <= 16)
+            CopyOverlapping<8>(p, q, n);
+        else if (n >= 4 && n < 8)
+            CopyOverlapping<4>(p, q, n);
+        else if (n > 16)
+            std::memcpy(p, q, n);
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = q[i];
+        pOut->pEnd = p + n;
+    }
+    // The first and the last nPart of n characters, nPart <= n <= 2 * nPart.
+    template <std::size_t nPart> static void CopyOverlapping(char* p, const char* q, std::size_t n)
+    {
+        char aFirst[nPart], aLast[nPart];
+        std::memcpy(aFirst, q, nPart);
+        std::memcpy(aLast, q + n - nPart, nPart);
+        std::memcpy(p, aFirst, nPart);
+        std::memcpy(p + n - nPart, aLast, nPart);
+    }
+    void PutInfix(TokenValue op) const
+    {
+        char* const p = pOut->pEnd;
+        p[0] = ' ';
+        p[1] = static_cast<char>(op);
+        p[2] = ' ';
+        pOut->pEnd = p + 3;
+    }
+    void PutClosing(std::size_t nCount) const
+    {
+        std::memset(pOut->pEnd, ')', nCount);
+        pOut->pEnd += nCount;
     }
     // Ends of the text up to this long are moved to open a parenthesis.
     static constexpr std::size_t kMovedLength = 64;
 
-    // A '(' before the text from nStart to the end. A short end is moved;
-    // a place before a longer end is noted, and no end moved later reaches
-    // back over it, since that end would be longer still.
+    // A '(' before the text from nStart to the end, in room for one more
+    // character. A short end is moved; a place before a longer end is noted,
+    // and no end moved later reaches back over it, since that end would be
+    // longer still.
     void Open(std::size_t nStart) const
     {
-        if (pOut->str.size() - nStart <= kMovedLength)
-            pOut->str.insert(nStart, 1, '(');
+        char* const pAt = pOut->pBegin + nStart;
+        const std::size_t nLength = static_cast<std::size_t>(pOut->pEnd - pAt);
+        if (nLength <= kMovedLength)
+        {
+            std::memmove(pAt + 1, pAt, nLength);
+            *pAt = '(';
+            ++pOut->pEnd;
+        }
         else
             pOut->vecOpenings.push_back(nStart);
     }
-    // Parenthesises the text from nStart to the end.
+    // Parenthesises the text from nStart to the end, in room for two more characters.
     void Wrap(std::size_t nStart) const
     {
         Open(nStart);
-        pOut->str.push_back(')');
+        Put(')');
     }
 };
 

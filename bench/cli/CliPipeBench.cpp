@@ -12,8 +12,11 @@
 // at most 2 (exit status 1 otherwise). The JSON format, timed the same way,
 // must cost at most 1.8 times the text format, the reading it adds to every
 // line included (the engine writes it in the same pass as the value). The
-// goal is 1.5; it costs 1.5 times the text format in instructions, but about
-// 1.6 in time, the reading's pass costing twice an evaluation.
+// goal is 1.5: it costs 1.44 times the text format in instructions and about
+// 1.45 in processor time, but its fastest runs on a busy machine still range
+// from 1.49 to 1.57, so the limit keeps room above the goal. Of a JSON
+// line's extra cost, the reading's pass (about 1.7 times an evaluation) and
+// the value's shortest digits (rapidjson's Grisu2, 70 ns) are the most.
 //
 //   OrvaneCliPipeBench [CORPUS [ORVANE_CLI [REPETITIONS]]]
 #include <OrvaneParser/OrvaneParser.h>

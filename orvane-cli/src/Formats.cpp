@@ -74,8 +74,9 @@ std::string_view EscapeControls(std::string_view strJson, std::string& strOut)
 } // namespace
 
 // One writer and one buffer for every line. The object's field names and
-// punctuation are the same on every line and are copied as they are; each
-// value (string, number, array, object) is written by the JSON writer. Letting
+// punctuation are the same on every line and are copied as they are, and so
+// are the nulls and empty arrays; every other value (string, number, array,
+// object) is written by the JSON writer. Letting
 // the writer put out the names too, a character at a time, cost 200 ns of a
 // line's 290 ns of JSON. Outside UTF-8 every character is escaped, so the
 // line is plain ASCII, valid in any encoding the locale may have. Every text
@@ -103,11 +104,16 @@ public:
     }
 
 private:
+    // Text that is the same on every line, a null or an empty array included,
+    // is copied as it is; the writer, reset, starts on a value only where one
+    // varies. (Its nulls and empty arrays, a character at a time: 195 -> 164
+    // ns a line's JSON in process on bench/cli's corpus, best of 30 passes.)
+    void Raw(std::string_view str) { std::memcpy(m_buffer.Push(str.size()), str.data(), str.size()); }
     // The text before a field's value ('{' or ',', the name and ':'); the
     // writer then starts on the value.
     template <typename Writer> void Field(Writer& writer, std::string_view strLead)
     {
-        std::memcpy(m_buffer.Push(strLead.size()), strLead.data(), strLead.size());
+        Raw(strLead);
         writer.Reset(m_buffer);
     }
     template <typename Writer> void Key(Writer& writer, std::string_view strKey)
@@ -151,44 +157,59 @@ private:
     }
     template <typename Writer> void FieldString(Writer& writer, std::string_view str)
     {
-        if (!Verbatim(str))
-            String(writer, str);
+        if (Verbatim(str))
+            return;
+        writer.Reset(m_buffer);
+        String(writer, str);
     }
 
     template <typename Writer>
     void Write(Writer& writer, std::u32string_view expression, const OrvaneText::SOutcome& outcome)
     {
-        Field(writer, "{\"expression\":");
+        Raw("{\"expression\":");
         if (!Verbatim(expression))
+        {
+            writer.Reset(m_buffer);
             String(writer, OrvaneText::EncodeUtf8(expression));
-        Field(writer, ",\"reading\":");
+        }
         if (outcome.bError)
-            writer.Null();
+            Raw(",\"reading\":null");
         else
+        {
+            Raw(",\"reading\":");
             FieldString(writer, outcome.strReading);
+        }
         // The text format's line: what it prints as '?' is '?' here too.
-        Field(writer, ",\"text\":");
+        Raw(",\"text\":");
         // Text copied verbatim is plain ASCII.
         if (!Verbatim(std::string_view(outcome.strLine)))
         {
+            writer.Reset(m_buffer);
             if (CLocaleText::IsPlainAscii(outcome.strLine))
                 String(writer, outcome.strLine);
             else
                 String(writer, m_text.PrintedAsUtf8(outcome.strLine));
         }
-        Field(writer, ",\"value\":");
         if (outcome.bValue && std::isfinite(outcome.dValue))
+        {
+            Field(writer, ",\"value\":");
             writer.Double(outcome.dValue);
+        }
         else
-            writer.Null();
-        Field(writer, ",\"warnings\":");
-        writer.StartArray();
-        for (const std::string& strWarning : outcome.vecWarnings)
-            String(writer, strWarning);
-        writer.EndArray();
-        Field(writer, ",\"ignored\":");
+            Raw(",\"value\":null");
+        if (outcome.vecWarnings.empty())
+            Raw(",\"warnings\":[]");
+        else
+        {
+            Field(writer, ",\"warnings\":");
+            writer.StartArray();
+            for (const std::string& strWarning : outcome.vecWarnings)
+                String(writer, strWarning);
+            writer.EndArray();
+        }
         if (outcome.bIgnored)
         {
+            Field(writer, ",\"ignored\":");
             writer.StartObject();
             Key(writer, "position");
             writer.Int64(outcome.lIgnoredPos);
@@ -197,12 +218,10 @@ private:
             writer.EndObject();
         }
         else
-        {
-            writer.Null();
-        }
-        Field(writer, ",\"error\":");
+            Raw(",\"ignored\":null");
         if (outcome.bError)
         {
+            Field(writer, ",\"error\":");
             writer.StartObject();
             Key(writer, "number");
             if (outcome.bUnknown)
@@ -219,12 +238,10 @@ private:
             Key(writer, "position");
             writer.Int64(outcome.lErrorPos);
             writer.EndObject();
+            Raw("}");
         }
         else
-        {
-            writer.Null();
-        }
-        *m_buffer.Push(1) = '}';
+            Raw(",\"error\":null}");
     }
 
     const CLocaleText& m_text;

@@ -2,8 +2,9 @@
 # orvane-cli's speed against the same work in-process and against bc -l:
 # pipe mode at most twice the in-process loop's cost per line on the
 # committed corpus, its JSON format (which gives each line's reading too) at
-# most 1.8 times its text format's cost per line (the goal of 1.5 is not
-# met: about 1.6 in time), and the one-shot
+# most 1.8 times its text format's cost per line (the goal of 1.5 is met
+# only narrowly, about 1.45 in processor time, and fastest runs on a busy
+# machine range from 1.49 to 1.57), and the one-shot
 # start (orvane-cli 2+3) at most twice
 # bc -l's, medians of 200 runs. A ratio over its limit is measured a second
 # time before the check fails, since a busy machine can slow one run. Uses
