@@ -10,13 +10,13 @@
 // evaluate, format, write), started afresh for each repetition. Medians of
 // the repetitions; the ratio of the two costs per line is printed and must be
 // at most 2 (exit status 1 otherwise). The JSON format, timed the same way,
-// must cost at most 1.8 times the text format, the reading it adds to every
-// line included (the engine writes it in the same pass as the value). The
-// goal is 1.5: it costs 1.44 times the text format in instructions and about
-// 1.45 in processor time, but its fastest runs on a busy machine still range
-// from 1.49 to 1.57, so the limit keeps room above the goal. Of a JSON
-// line's extra cost, the reading's pass (about 1.7 times an evaluation) and
-// the value's shortest digits (rapidjson's Grisu2, 70 ns) are the most.
+// must cost at most 1.6 times the text format, the reading it adds to every
+// line included (the engine writes it in the same pass as the value), in
+// orvane-cli's own processor time, the fastest run of each format. The goal
+// is 1.5: it measures 1.48 to 1.50 in runs of 31 repetitions, so the limit
+// keeps room above it for a busy machine. Of a JSON line's extra cost, the
+// reading's pass (about twice an evaluation's time in process) and the
+// value's shortest digits (rapidjson's Grisu2, 70 ns) are the most.
 //
 //   OrvaneCliPipeBench [CORPUS [ORVANE_CLI [REPETITIONS]]]
 #include <OrvaneParser/OrvaneParser.h>
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,9 +90,11 @@ double InProcess(const std::vector<std::string>& vecCorpus, std::vector<std::str
 
 // Runs a program with the text on its standard input through a pipe and
 // collects its standard output from another; returns the seconds from the
-// start to its end.
+// start to its end, and gives the processor time it used (user and system)
+// in *pProcessor.
 double ThroughPipes(const std::vector<std::string>& vecArgs, const std::string& strInput,
-                    std::string& strOutput, const std::vector<std::string>& vecEnv = {})
+                    std::string& strOutput, const std::vector<std::string>& vecEnv = {},
+                    double* pProcessor = nullptr)
 {
     int aIn[2], aOut[2];
     if (pipe(aIn) != 0 || pipe(aOut) != 0)
@@ -147,13 +150,17 @@ double ThroughPipes(const std::vector<std::string>& vecArgs, const std::string& 
     close(aOut[0]);
     writer.join();
     int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
+    rusage usage{};
+    wait4(pid, &nStatus, 0, &usage);
     const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
     {
         std::fprintf(stderr, "%s ended with status %d\n", vecArgv[0], nStatus);
         std::exit(2);
     }
+    if (pProcessor != nullptr)
+        *pProcessor = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return dSeconds;
 }
 
@@ -222,12 +229,17 @@ int main(int argc, char** argv)
     std::string strPipeOutput;
     std::string strJsonOutput;
     std::vector<double> vecInSeconds, vecPipeSeconds, vecJsonSeconds, vecBcSeconds;
+    std::vector<double> vecPipeProcessor, vecJsonProcessor;
     InProcess(vecCorpus, vecInProcess);
     for (int i = 0; i < nRepetitions; ++i)
     {
+        double dProcessor = 0;
         vecInSeconds.push_back(InFreshProcess(InProcess, vecCorpus, vecInProcess));
-        vecPipeSeconds.push_back(ThroughPipes({strCli}, strInput, strPipeOutput));
-        vecJsonSeconds.push_back(ThroughPipes({strCli, "--format=json"}, strInput, strJsonOutput));
+        vecPipeSeconds.push_back(ThroughPipes({strCli}, strInput, strPipeOutput, {}, &dProcessor));
+        vecPipeProcessor.push_back(dProcessor);
+        vecJsonSeconds.push_back(
+            ThroughPipes({strCli, "--format=json"}, strInput, strJsonOutput, {}, &dProcessor));
+        vecJsonProcessor.push_back(dProcessor);
     }
     if (SplitLines(strPipeOutput) != vecInProcess)
     {
@@ -245,7 +257,7 @@ int main(int argc, char** argv)
     }
     std::string strBcOutput;
     bool bBc = true;
-    for (int i = 0; i < nRepetitions && bBc; ++i)
+    for (int i = 0; i < std::min(nRepetitions, 7) && bBc; ++i) // context only
     {
         if (system("command -v bc >/dev/null 2>&1") != 0)
             bBc = false;
@@ -264,10 +276,14 @@ int main(int argc, char** argv)
     const double dPipe = Median(vecPipeSeconds) / dLines;
     const double dJson = Median(vecJsonSeconds) / dLines;
     const double dRatio = dPipe / dIn;
-    // The two formats are compared by their fastest runs, which the bursts
-    // of a busy machine move least (its medians gave 1.53 to 2.01 in turn).
-    const double dJsonRatio = *std::min_element(vecJsonSeconds.begin(), vecJsonSeconds.end()) /
-                              *std::min_element(vecPipeSeconds.begin(), vecPipeSeconds.end());
+    // The two formats are compared by what orvane-cli itself spends, its
+    // processor time, in their fastest runs: the time a busy machine gives to
+    // others counts on neither side (wall-clock medians gave 1.53 to 2.01 in
+    // turn, fastest wall-clock runs 1.49 to 1.57).
+    const auto fastest = [](const std::vector<double>& vec)
+    { return *std::min_element(vec.begin(), vec.end()); };
+    const double dJsonRatio = fastest(vecJsonProcessor) / fastest(vecPipeProcessor);
+    const double dJsonWallRatio = fastest(vecJsonSeconds) / fastest(vecPipeSeconds);
     std::printf("corpus: %zu lines of %s, medians of %d runs\n", vecCorpus.size(), strCorpus.c_str(),
                 nRepetitions);
     std::printf("in-process loop (Evaluate + result text): %8.0f ns per line  %10.0f lines/s\n", dIn * 1e9,
@@ -285,6 +301,8 @@ int main(int argc, char** argv)
                     dBc / dIn, dBc / dPipe);
     }
     std::printf("pipe mode / in-process cost per line = %.2f (at most 2)\n", dRatio);
-    std::printf("json / text cost per line, fastest runs = %.2f (goal 1.5, held at 1.8)\n", dJsonRatio);
-    return dRatio <= 2 && dJsonRatio <= 1.8 ? 0 : 1;
+    std::printf(
+        "json / text processor time per line, fastest runs = %.2f (at most 1.6, goal 1.5; wall-clock %.2f)\n",
+        dJsonRatio, dJsonWallRatio);
+    return dRatio <= 2 && dJsonRatio <= 1.6 ? 0 : 1;
 }

@@ -2,9 +2,8 @@
 # orvane-cli's speed against the same work in-process and against bc -l:
 # pipe mode at most twice the in-process loop's cost per line on the
 # committed corpus, its JSON format (which gives each line's reading too) at
-# most 1.8 times its text format's cost per line (the goal of 1.5 is met
-# only narrowly, about 1.45 in processor time, and fastest runs on a busy
-# machine range from 1.49 to 1.57), and the one-shot
+# most 1.6 times its text format's processor time per line, fastest runs of
+# 31 (the goal of 1.5 is met only narrowly, 1.48 to 1.50), and the one-shot
 # start (orvane-cli 2+3) at most twice
 # bc -l's, medians of 200 runs. A ratio over its limit is measured a second
 # time before the check fails, since a busy machine can slow one run. Uses
@@ -19,6 +18,6 @@ if [ ! -x "$dir/bench/cli/OrvaneCliPipeBench" ]; then
     cmake --build "$dir" -j "$(jobs)" --target OrvaneCliPipeBench orvane-cli
 fi
 cli=$dir/orvane-cli/orvane-cli
-"$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 7 ||
-    "$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 7
+"$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 31 ||
+    "$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 31
 python3 bench/cli/oneshot.py "$cli" 200 || python3 bench/cli/oneshot.py "$cli" 200
