@@ -13,8 +13,8 @@
 // must cost at most 1.6 times the text format, the reading it adds to every
 // line included (the engine writes it in the same pass as the value), in
 // orvane-cli's own processor time, the fastest run of each format. The goal
-// is 1.5: it measures 1.48 to 1.50 in runs of 31 repetitions, so the limit
-// keeps room above it for a busy machine. Of a JSON line's extra cost, the
+// is 1.5, not reliably met: it measures 1.48 to 1.51 in runs of 31
+// repetitions, so the limit keeps room above it for a busy machine. Of a JSON line's extra cost, the
 // reading's pass (about twice an evaluation's time in process) and the
 // value's shortest digits (rapidjson's Grisu2, 70 ns) are the most.
 //

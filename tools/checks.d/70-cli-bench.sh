@@ -3,7 +3,7 @@
 # pipe mode at most twice the in-process loop's cost per line on the
 # committed corpus, its JSON format (which gives each line's reading too) at
 # most 1.6 times its text format's processor time per line, fastest runs of
-# 31 (the goal of 1.5 is met only narrowly, 1.48 to 1.50), and the one-shot
+# 31 (the goal of 1.5 is not reliably met: 1.48 to 1.51), and the one-shot
 # start (orvane-cli 2+3) at most twice
 # bc -l's, medians of 200 runs. A ratio over its limit is measured a second
 # time before the check fails, since a busy machine can slow one run. Uses
