@@ -363,7 +363,10 @@ double ErrorMicroseconds(SEngine& engine, const std::string& strText, double dX,
         std::fprintf(stderr, "%s at x=%g raised no error\n", strText.c_str(), dX);
         std::exit(2);
     }
-    return Median(vecNs) / 1000;
+    // An absolute time: the fastest round, since a busy machine only ever
+    // adds to it, and its rounds run back to back, where a burst of load
+    // reaches the median too (1.5 us here, 3.1 in a run beside other work).
+    return *std::min_element(vecNs.begin(), vecNs.end()) / 1000;
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #   corpus): compiled/native at most 1.5 and compiled/muparser at most 0.4
 #   (geometric means), the constant expressions at most 1.5 times native,
 #   Compile at most 3 times one Evaluate of the same text (median over the
-#   corpus), an evaluation that ends in an error at most 3 us. A run over a
-#   limit is measured a second time before the check fails, since a busy
-#   machine can slow one run.
+#   corpus), an evaluation that ends in an error at most 3 us (its fastest
+#   round). A run over a limit is measured again, up to three runs in all,
+#   before the check fails, since a busy machine can slow one run.
 # - Evaluate not slower than the engine before the compiled expressions
 #   (commit $baseline) by more than 3%: that engine's own benchmark is built
 #   from the history, and the two run in turn, seven times each, timing
@@ -49,8 +49,13 @@ compiled_speed() {
             exit bad
         }' "$dir/compiled-bench.txt"
 }
-status=0
-compiled_speed || { [ $? -eq 1 ] && compiled_speed; } || status=1
+status=1
+for _ in 1 2 3; do
+    rc=0
+    compiled_speed || rc=$?
+    [ "$rc" -eq 1 ] || { status=$rc; break; }
+done
+[ "$status" -ne 2 ] || status=1
 
 # ---- Evaluate against the engine before the compiled expressions
 baseline=905f4c4
