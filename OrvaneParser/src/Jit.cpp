@@ -231,17 +231,17 @@ public:
             m_a.movsd(Frame(nTemporary), src);
     }
 
-    // The destination = a op b.
     // Where the destination of p is computed: in its own register when it
     // has one that no later operand (b, and c if bWithC) occupies, so that
     // nothing is copied, else in xmm0.
-    static x86::Xmm Target(const SInstruction& p, bool bWithC = false)
+    static x86::Xmm Target(const SInstruction& p, bool bWithB = true, bool bWithC = false)
     {
-        const bool bTaken = (InRegister(p.bKind, p.b) && p.b == p.dst) ||
+        const bool bTaken = (bWithB && InRegister(p.bKind, p.b) && p.b == p.dst) ||
                             (bWithC && InRegister(p.cKind, p.c) && p.c == p.dst);
         return p.dst < kRegisters && !bTaken ? Register(p.dst) : x86::xmm0;
     }
 
+    // The destination = a op b.
     void Binary(asmjit::InstId id, const SInstruction& p)
     {
         const x86::Xmm target = Target(p);
@@ -552,18 +552,20 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
                 break;
             }
             if (t.InOperandRegister(p.bKind, p.b))
-                t.GiveUpAtZero(t.OperandRegister(p.bKind, p.b));
-            else
             {
+                t.GiveUpAtZero(t.OperandRegister(p.bKind, p.b));
+                t.Binary(x86::Inst::kIdDivsd, p);
+                break;
+            }
+            {
+                // A divisor in memory is tested and divided by in xmm1.
                 t.Load(x86::xmm1, p.bKind, p.b);
                 t.GiveUpAtZero(x86::xmm1);
-                const x86::Xmm target = p.dst < kRegisters ? CTranslator::Register(p.dst) : x86::xmm0;
+                const x86::Xmm target = CTranslator::Target(p, false);
                 t.Load(target, p.aKind, p.a);
                 a.divsd(target, x86::xmm1);
                 t.Keep(p.dst, target);
-                break;
             }
-            t.Binary(x86::Inst::kIdDivsd, p);
             break;
         case EInstruction::kModulo:
             t.Load(x86::xmm1, p.bKind, p.b);
@@ -670,7 +672,7 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         case EInstruction::kMultiplyAdd:
         case EInstruction::kMultiplySubtract:
         {
-            const x86::Xmm target = CTranslator::Target(p, true);
+            const x86::Xmm target = CTranslator::Target(p, true, true);
             t.Load(target, p.aKind, p.a);
             t.Apply(x86::Inst::kIdMulsd, target, p.bKind, p.b);
             t.Apply(p.code == EInstruction::kMultiplyAdd ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, target,
@@ -681,17 +683,17 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
         case EInstruction::kAddProduct:
         case EInstruction::kSubtractProduct:
             // c + a * b: the sum's operands in their order, c first.
-        {
-            // a and b are read before c goes to the destination's register.
-            const x86::Xmm target = p.dst < kRegisters ? CTranslator::Register(p.dst) : x86::xmm0;
-            t.Load(x86::xmm1, p.aKind, p.a);
-            t.Apply(x86::Inst::kIdMulsd, x86::xmm1, p.bKind, p.b);
-            t.Load(target, p.cKind, p.c);
-            a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd, target,
-                   x86::xmm1);
-            t.Keep(p.dst, target);
-            break;
-        }
+            {
+                // a and b are read before c goes to the destination's register.
+                const x86::Xmm target = CTranslator::Target(p, false);
+                t.Load(x86::xmm1, p.aKind, p.a);
+                t.Apply(x86::Inst::kIdMulsd, x86::xmm1, p.bKind, p.b);
+                t.Load(target, p.cKind, p.c);
+                a.emit(p.code == EInstruction::kAddProduct ? x86::Inst::kIdAddsd : x86::Inst::kIdSubsd,
+                       target, x86::xmm1);
+                t.Keep(p.dst, target);
+                break;
+            }
         case EInstruction::kLoad:
             t.Load(x86::xmm0, p.aKind, p.a);
             t.Keep(p.dst, x86::xmm0);
