@@ -15,7 +15,9 @@
 #include <OrvaneParser/OrvaneParser.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cxxabi.h>
 #include <limits>
 #include <map>
@@ -398,7 +400,55 @@ double COrvaneParser::pow(double x, double y)
             return 1;
         }
     }
+    // x^2 and x^3 are the powers written most, and pow is slow for them.
+    double r = 0;
+    if (y >= 2 && y <= orvane::detail::kShortPowerMax && orvane::detail::IsWhole(y) &&
+        orvane::detail::ShortPower(x, static_cast<int>(y), r))
+        return r;
     return std::pow(x, y);
+}
+
+namespace
+{
+
+// p = a*b rounded and e = a*b - p exactly (Dekker's product; no fused
+// operation, which a portable build may lack), for products far from
+// overflow and underflow.
+void TwoProduct(double a, double b, double& p, double& e)
+{
+    constexpr double kSplit = 134217729.0; // 2^27 + 1
+    p = a * b;
+    double t = kSplit * a;
+    const double aHigh = t - (t - a);
+    const double aLow = a - aHigh;
+    t = kSplit * b;
+    const double bHigh = t - (t - b);
+    const double bLow = b - bHigh;
+    e = ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+}
+
+} // namespace
+
+// The machine code computes the same steps, with fused operations for the
+// exact errors, so that both make the same choice.
+bool orvane::detail::ShortPower(double x, int n, double& r)
+{
+    double h = 0, l = 0;
+    TwoProduct(x, x, h, l);
+    for (int i = 2; i < n; ++i)
+    {
+        double p = 0, e = 0;
+        TwoProduct(h, x, p, e);
+        l = l * x + e;
+        h = p;
+    }
+    r = h + l;
+    const double d = (h - r) + l; // what r leaves out, to about 2^-100 of r
+    const double dAbs = std::fabs(r);
+    if (!(dAbs >= kShortPowerLow && dAbs <= kShortPowerHigh))
+        return false;
+    const double dSpacing = dAbs - std::bit_cast<double>(std::bit_cast<std::uint64_t>(dAbs) - 1);
+    return std::fabs(d) <= kShortPowerSlack * dSpacing;
 }
 
 double COrvaneParser::ffactor(double x)

@@ -474,6 +474,64 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
                                                                    : Address(&SJit::Call);
         t.CallInto(pfn, p.dst, pContext, &pCode->m_vecSites.back());
     };
+    // x^n for a constant whole n from 2 to kShortPowerMax, as ShortPower
+    // computes it, where that is sure to be pow's result; pow elsewhere.
+    // With the exact errors by fused operations, and in the two registers
+    // above the temporaries (a program with a power keeps its variables in
+    // memory): x^3+y^3, 30.4 -> 7.4 ns; a*x^2+b*x+c, 19.0 -> 5.1 ns.
+    const bool bFma = asmjit::CpuInfo::host().hasFeature(asmjit::CpuFeatures::X86::kFMA);
+    const auto shortPower = [&](const SInstruction& p)
+    {
+        using namespace orvane::detail;
+        if (!bFma || p.bKind != EOperand::kConstant || nDepth + 2 > kRegisters)
+            return false;
+        const double y = program.vecData[p.b];
+        if (!(y >= 2 && y <= kShortPowerMax && IsWhole(y)))
+            return false;
+        const x86::Xmm x = x86::xmm0, h = x86::xmm1, l = x86::xmm14, e = x86::xmm15;
+        const asmjit::Label lPow = a.newLabel();
+        const asmjit::Label lDone = a.newLabel();
+        t.Load(x, p.aKind, p.a);
+        a.movapd(h, x);
+        a.mulsd(h, x);
+        a.movapd(l, x);
+        a.vfmsub213sd(l, x, h); // x*x - h
+        for (int i = 2; i < static_cast<int>(y); ++i)
+        {
+            a.movapd(e, h);
+            a.mulsd(h, x);
+            a.vfmsub213sd(e, x, h);
+            a.mulsd(l, x);
+            a.addsd(l, e);
+        }
+        a.movapd(e, h); // r = h + l
+        a.addsd(e, l);
+        a.subsd(h, e); // d = (h - r) + l
+        a.addsd(h, l);
+        a.movapd(x, e); // |r| in range
+        a.andpd(x, t.AbsMask());
+        a.ucomisd(x, t.Added(kShortPowerLow));
+        a.jb(lPow);
+        a.ucomisd(x, t.Added(kShortPowerHigh));
+        a.ja(lPow);
+        a.movq(x86::rax, x); // the spacing below |r|
+        a.dec(x86::rax);
+        a.movq(l, x86::rax);
+        a.subsd(x, l);
+        a.mulsd(x, t.Added(kShortPowerSlack));
+        a.andpd(h, t.AbsMask());
+        a.ucomisd(h, x);
+        a.ja(lPow);
+        t.Keep(p.dst, e);
+        a.jmp(lDone);
+        // 0^n is pow's too, with n > 0.
+        a.bind(lPow);
+        t.Load(x86::xmm0, p.aKind, p.a);
+        t.Load(x86::xmm1, p.bKind, p.b);
+        t.CallInto(Address(static_cast<double (*)(double, double)>(std::pow)), p.dst);
+        a.bind(lDone);
+        return true;
+    };
     if (nFrame != 0)
         a.sub(x86::rsp, static_cast<int>(nFrame));
     // The addresses in the code are those of this generation of variables.
@@ -576,6 +634,8 @@ std::unique_ptr<CMachineCode> COrvaneParser::SCompiling::SJit::Make(COrvaneParse
             break;
         case EInstruction::kPower:
         {
+            if (shortPower(p))
+                break;
             // 0^y with y <= 0 raises or warns; a NaN for y gives up too.
             t.Load(x86::xmm0, p.aKind, p.a);
             t.Load(x86::xmm1, p.bKind, p.b);

@@ -42,6 +42,20 @@ double WholeRoot(double x, double n);
 // logn where it does not raise.
 double LogRatio(double x, double n);
 
+// x^n for a whole n from 2 to kShortPowerMax by products carried in two
+// doubles (about 100 bits), where that is sure to be the standard library's
+// pow: where the product rounds to a double r with |r| in [kShortPowerLow,
+// kShortPowerHigh] and lies within kShortPowerSlack of the spacing of the
+// doubles below r, no pow within 0.54 ulp (glibc's bound) can round to
+// another double. False elsewhere: zero, NaN, infinities, near overflow or
+// underflow, near a tie; the caller then calls pow. x^2 as x*x alone would
+// differ from pow on some ties, x^3 as x*x*x on many more values.
+inline constexpr int kShortPowerMax = 8;
+inline constexpr double kShortPowerLow = 0x1p-900;
+inline constexpr double kShortPowerHigh = 0x1p900;
+inline constexpr double kShortPowerSlack = 0.4;
+bool ShortPower(double x, int n, double& r);
+
 // The built-in functions, in the order of the engine's function list.
 // clang-format off
 enum FunctionId

@@ -12,11 +12,13 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 using OrvaneTest::CExpressionGenerator;
 using OrvaneTest::SameAsEvaluate;
+using OrvaneTest::SameDouble;
 
 namespace
 {
@@ -150,6 +152,46 @@ TEST(MachineCode, GeneratedExpressions)
         {
             EXPECT_TRUE(SameAsEvaluate(parser, expression));
             parser.Variable("x") = n % 5 - 2;
+        }
+    }
+}
+
+// x^n for a whole n is computed without pow where the result is sure to be
+// pow's; it must be pow's to the bit everywhere, above all near ties.
+TEST(MachineCode, WholePowersArePowsToTheBit)
+{
+    std::vector<double> vecX = {0.0, -0.0, 1, -1, 0.375, -2.75, 3, 1e-310, -1e300, 0x1p-112, 0x1p112,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    // Odd 27-bit whole numbers: their squares lie exactly halfway between two
+    // doubles, where x*x and pow may round apart.
+    for (double m = 94906267; m < 134217728; m += 982818)
+        for (double dScale : {1.0, -0x1p-40, 0x1p30})
+            vecX.push_back(m * dScale);
+    // Mantissas at random, across the range where the shortcut applies and
+    // beyond it.
+    std::mt19937_64 random(20261231);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const double dMantissa = 1 + std::ldexp(static_cast<double>(random() >> 12), -52);
+        const int iExponent = static_cast<int>(random() % 301) - 150;
+        vecX.push_back(std::ldexp(i % 2 == 0 ? dMantissa : -dMantissa, iExponent));
+    }
+    for (int n = 2; n <= 9; ++n)
+    {
+        COrvaneParser parser = MakeEngine();
+        double& x = parser.Variable("x");
+        const std::string strText = "x^" + std::to_string(n);
+        COrvaneExpression expression = parser.Compile(strText);
+        for (std::size_t i = 0; i < vecX.size() + kEvaluations && !HasFailure(); ++i)
+        {
+            // Machine code first, where the engine makes it.
+            x = i < kEvaluations ? 1.5 : vecX[i - kEvaluations];
+            const double dPow = std::pow(x, n);
+            EXPECT_TRUE(SameDouble(expression.Evaluate(), dPow)) << strText << ", x = " << std::hexfloat << x;
+            EXPECT_TRUE(SameDouble(parser.Evaluate(strText), dPow)) << strText << ", x = " << std::hexfloat << x;
+            parser.ResetAnswersHistory();
         }
     }
 }

@@ -13,8 +13,10 @@
 # - Evaluate not slower than the engine before the compiled expressions
 #   (commit $baseline) by more than 3%: that engine's own benchmark is built
 #   from the history, and the two run in turn, seven times each, timing
-#   Evaluate over the single-shot corpus (five repetitions each); the fastest
-#   time of each side counts.
+#   Evaluate over the single-shot corpus (processor time, five repetitions
+#   each); the fastest time of each side counts. Where the two differ by
+#   more, seven more runs of each follow, up to 21 in all: a CI machine once
+#   gave 2.8 to 5.9 us for the same side, with one quiet run on each side.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
@@ -78,27 +80,34 @@ if [ ! -x "$old/build/bench/engine/OrvaneEngineBench" ]; then
     cmake --build "$old/build" -j "$(jobs)" --target OrvaneEngineBench >/dev/null
 fi
 # evaluate_time BENCH: the fastest of five repetitions of Evaluate over the
-# single-shot corpus, in ns. The fastest, not the median: a shared machine
-# only ever adds time, in bursts that a median of five still catches.
+# single-shot corpus, in ns of processor time. The fastest, not the median: a
+# shared machine only ever adds time, in bursts that a median of five still
+# catches; processor time leaves out the time the process waited for a CPU.
 evaluate_time() {
     "$1" --benchmark_filter='^Corpus_Evaluate$' --benchmark_repetitions=5 2>/dev/null |
-        awk '$1 == "Corpus_Evaluate" && $3 == "ns" { v = $2 + 0; if (min == 0 || v < min) min = v }
+        awk '$1 == "Corpus_Evaluate" && $5 == "ns" { v = $4 + 0; if (min == 0 || v < min) min = v }
              END { print min + 0 }'
 }
+fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
 befores=()
 afters=()
-for _ in 1 2 3 4 5 6 7; do
-    before=$(evaluate_time "$old/build/bench/engine/OrvaneEngineBench")
-    after=$(evaluate_time "$dir/bench/engine/OrvaneEngineBench")
-    befores+=("$before")
-    afters+=("$after")
-    echo "Evaluate over the single-shot corpus: $before ns before, $after ns now"
+ratio_status=1
+for batch in 1 2 3; do
+    for _ in 1 2 3 4 5 6 7; do
+        before=$(evaluate_time "$old/build/bench/engine/OrvaneEngineBench")
+        after=$(evaluate_time "$dir/bench/engine/OrvaneEngineBench")
+        befores+=("$before")
+        afters+=("$after")
+        echo "Evaluate over the single-shot corpus: $before ns before, $after ns now"
+    done
+    ratio_status=0
+    awk -v before="$(fastest "${befores[@]}")" -v after="$(fastest "${afters[@]}")" -v runs="${#afters[@]}" 'BEGIN {
+        if (before <= 0 || after <= 0) { print "FAILED: Evaluate was not timed"; exit 2 }
+        ratio = after / before
+        printf "Evaluate now/before, fastest of %d runs in turn: %.0f / %.0f ns = %.3f (at most 1.03)\n", runs, after, before, ratio
+        exit (ratio > 1.03) ? 1 : 0
+    }' || ratio_status=$?
+    [ "$ratio_status" -eq 1 ] || break
 done
-fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
-awk -v before="$(fastest "${befores[@]}")" -v after="$(fastest "${afters[@]}")" 'BEGIN {
-    if (before <= 0 || after <= 0) { print "FAILED: Evaluate was not timed"; exit 1 }
-    ratio = after / before
-    printf "Evaluate now/before, fastest of the seven runs in turn: %.0f / %.0f ns = %.3f (at most 1.03)\n", after, before, ratio
-    exit (ratio > 1.03) ? 1 : 0
-}' || status=1
+[ "$ratio_status" -eq 0 ] || status=1
 exit $status
