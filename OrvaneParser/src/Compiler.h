@@ -184,6 +184,11 @@ struct __attribute__((visibility("hidden"))) COrvaneParser::SCompiling
     {
         return parser.GetToken();
     }
+    // The first token of an operand.
+    static TokenValue NextOperand(COrvaneParser& parser)
+    {
+        return Next(parser);
+    }
     [[gnu::noinline]] Operand Number(double dValue, std::string_view) const;
     [[gnu::noinline]] Operand Variable(COrvaneParser& parser, std::string_view name) const;
     [[noreturn, gnu::noinline]] void NotAFunction(COrvaneParser& parser, std::string_view name) const;

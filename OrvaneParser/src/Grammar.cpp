@@ -211,8 +211,9 @@ bool COrvaneParser::GetIgnoredInput(long& lPos, long& lLength) const
 // the tokenizer are inlined into it, so that a level of nesting is one frame
 // of this function (288 bytes of stack in the release build) and reading a
 // token calls nothing. The paths that would make that frame large stay out of
-// line. A reading calls its tokenizer out of line, which keeps its level at
-// 400 bytes (576 with the tokenizer inlined, for no gain in time).
+// line. A reading calls its tokenizer out of line but for operators and an
+// operand's first token, which keeps its level under 400 bytes (576 with the
+// tokenizer inlined at every call, for no gain in time).
 
 // sum ::= product (('+' | '-') product)*
 // Flattening gains 10% on the corpus and 43% on the flat sum (medians of five runs).
@@ -335,7 +336,7 @@ template <class Mode> typename Mode::Operand COrvaneParser::Primary(Mode mode)
     typename Mode::Signs signs;
     for (;;)
     {
-        Mode::Next(*this);
+        Mode::NextOperand(*this);
         if (m_CurrTok == TOKEN_MINUS)
             bNegate = !bNegate;
         else if (m_CurrTok != TOKEN_PLUS)

@@ -19,6 +19,72 @@ namespace orvane::detail
 // Open parentheses, call lists and assignment right sides allowed at once.
 inline constexpr long kMaxNestingDepth = 1000;
 
+// Character classes of the "C" locale, whatever locale the process runs in.
+enum CharClass : unsigned char
+{
+    kOther,
+    kSpace,
+    kOperator,
+    kEnd,
+    kDigit,
+    kPeriod,
+    kLetter, // letters and the underscore
+};
+
+constexpr CharClass Classify(unsigned char c)
+{
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
+        return kSpace;
+    if (c >= '0' && c <= '9')
+        return kDigit;
+    if (c == '.')
+        return kPeriod;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+        return kLetter;
+    if (c == ';' || c == '\0')
+        return kEnd;
+    // clang-format off
+    switch (c)
+    {
+    case '!': case '%': case '(': case ')': case '*': case '+':
+    case ',': case '-': case '/': case '=': case '^': case 0xB0:
+    case 0xD7: case 0xF7: // the code page's multiplication and division signs
+        return kOperator;
+    default:
+        return kOther;
+    }
+    // clang-format on
+}
+
+// An operator's token is its character's code as a signed byte, except for
+// the code page's multiplication and division signs (0xD7, 0xF7): '*' and '/'.
+constexpr signed char OperatorToken(unsigned char c)
+{
+    return c == 0xD7 ? '*' : c == 0xF7 ? '/' : static_cast<signed char>(c);
+}
+
+// Each character's class, and beside it the token of an operator: one load
+// for both (a table of tokens of its own took 9% more instructions on the
+// flat sum).
+struct SCharEntry
+{
+    CharClass cls;
+    signed char token;
+};
+
+struct CharTable
+{
+    SCharEntry entries[256];
+    constexpr CharTable() : entries()
+    {
+        for (int c = 0; c < 256; ++c)
+            entries[c] = {Classify(static_cast<unsigned char>(c)),
+                          OperatorToken(static_cast<unsigned char>(c))};
+    }
+};
+
+inline constexpr CharTable kCharTable;
+
 // The double nearest to 1/180, used by the degree sign and rad.
 inline constexpr double kOneOver180 = 0.005555555555555556;
 
@@ -235,6 +301,8 @@ struct COrvaneParser::SEvaluation
 
     static double Value(double x) { return x; }
     static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
+    // The first token of an operand.
+    static TokenValue NextOperand(COrvaneParser& parser) { return parser.GetToken(); }
     double Number(double dValue, std::string_view) const { return dValue; }
     double Variable(COrvaneParser& parser, std::string_view name) const
     {
@@ -290,12 +358,17 @@ struct COrvaneParser::SEvaluation
 // a level (only a short end is moved, and never over a noted place).
 struct COrvaneParser::SReading
 {
+    // An infix operation's kind says which of the operators it is made of,
+    // all that a further operator needs of it. The kinds from kSum to
+    // kSigned are put in parentheses as an operand.
     enum EKind : unsigned char
     {
         kNumber,
         kName,
         kCall,
-        kInfix,
+        kSum,     // of + and -
+        kProduct, // of * and /
+        kChain,   // of ^ and %
         kAssignment,
         kSigned,
         kPostfix
@@ -303,37 +376,31 @@ struct COrvaneParser::SReading
     struct Operand
     {
         Operand() = default;
-        Operand(double dValueIn, std::size_t nStartIn, EKind kindIn, TokenValue opIn)
-            : dValue(dValueIn), nStart(nStartIn), kind(kindIn), op(opIn)
+        Operand(double dValueIn, std::size_t nStartIn, EKind kindIn)
+            : dValue(dValueIn), nStart(nStartIn), kind(kindIn)
         {
         }
         // Member by member: a copy as one block would read what was just
         // written in parts, which stalls the processor (a flat sum took 1.9
         // times as long).
-        Operand(const Operand& other)
-            : dValue(other.dValue), nStart(other.nStart), kind(other.kind), op(other.op)
-        {
-        }
+        Operand(const Operand& other) : dValue(other.dValue), nStart(other.nStart), kind(other.kind) {}
         Operand& operator=(const Operand& other)
         {
             dValue = other.dValue;
             nStart = other.nStart;
             kind = other.kind;
-            op = other.op;
             return *this;
         }
 
         double dValue = 0;
         std::size_t nStart = 0;
         EKind kind = kNumber;
-        TokenValue op = TOKEN_END; // of an infix operation: its (first) operator
     };
-    // A chain of ^ and %: where its text starts, its operators so far, its first.
+    // A chain of ^ and %: where its text starts, its operators so far.
     struct Chain
     {
         std::size_t nStart = 0;
         std::size_t nLinks = 0;
-        TokenValue op = TOKEN_END;
     };
     // The signs before an operand: where they start, how many.
     struct Signs
@@ -392,9 +459,29 @@ struct COrvaneParser::SReading
     using Parameter = double;
 
     static double Value(const Operand& x) { return x.dValue; }
-    // Out of line: the rules inline everything else, and a tokenizer at
-    // each of their calls takes a level of nesting from 400 bytes to 576.
-    [[gnu::noinline]] static TokenValue Next(COrvaneParser& parser) { return parser.GetToken(); }
+    // An operator right at the read position, or the end, is read here, the
+    // rest by the tokenizer out of line: the rules inline everything else, and
+    // a tokenizer at each of their calls takes a level of nesting from 400
+    // bytes to 576. Operators in line: 2152 -> 2044 instructions a line on the corpus.
+    static TokenValue Next(COrvaneParser& parser)
+    {
+        if (parser.m_bEndOfExpression)
+            return parser.m_CurrTok = TOKEN_END;
+        const std::size_t i = static_cast<std::size_t>(parser.m_lIndex);
+        const orvane::detail::SCharEntry entry =
+            orvane::detail::kCharTable.entries[static_cast<unsigned char>(parser.m_strExpression.data()[i])];
+        if (entry.cls != orvane::detail::kOperator)
+            return ReadToken(parser);
+        parser.m_lTokenStart = static_cast<long>(i);
+        parser.m_lIndex = static_cast<long>(i + 1);
+        if (i + 1 == parser.m_strExpression.size())
+            parser.m_bEndOfExpression = true;
+        return parser.m_CurrTok = static_cast<TokenValue>(entry.token);
+    }
+    [[gnu::noinline]] static TokenValue ReadToken(COrvaneParser& parser) { return parser.GetToken(); }
+    // The first token of an operand, mostly a number, in line: at this one
+    // call the frame stays as small (1973 -> 1852 instructions a line).
+    static TokenValue NextOperand(COrvaneParser& parser) { return parser.GetToken(); }
 
     Operand Number(double dValue, std::string_view text) const { return Leaf(dValue, text, kNumber); }
     Operand Variable(COrvaneParser& parser, std::string_view name) const
@@ -409,8 +496,7 @@ struct COrvaneParser::SReading
     // x, the end of the text, becomes the left operand of op.
     void LeftOperand(Operand& x, TokenValue op) const
     {
-        const bool bSameChain =
-            x.kind == kInfix && ((IsSum(op) && IsSum(x.op)) || (IsProduct(op) && IsProduct(x.op)));
+        const bool bSameChain = x.kind == InfixKind(op);
         pOut->Room(2 + 3);
         if (!bSameChain && IsCompound(x.kind))
             Wrap(x.nStart);
@@ -424,7 +510,7 @@ struct COrvaneParser::SReading
             pOut->Room(2);
             Wrap(y.nStart);
         }
-        return {dValue, x.nStart, kInfix, op};
+        return {dValue, x.nStart, InfixKind(op)};
     }
 
     // x, the end of the text, is followed by op in a chain of ^ and %: a
@@ -437,10 +523,7 @@ struct COrvaneParser::SReading
         if (IsCompound(x.kind))
             Wrap(x.nStart);
         if (chain.nLinks == 0)
-        {
             chain.nStart = x.nStart;
-            chain.op = op;
-        }
         else
             Open(x.nStart);
         ++chain.nLinks;
@@ -455,7 +538,7 @@ struct COrvaneParser::SReading
         if (IsCompound(x.kind))
             Wrap(x.nStart);
         PutClosing(chain.nLinks - 1);
-        return {dValue, chain.nStart, kInfix, chain.op};
+        return {dValue, chain.nStart, kChain};
     }
 
     Operand Postfix(COrvaneParser& parser, const Operand& x, TokenValue op) const
@@ -465,7 +548,7 @@ struct COrvaneParser::SReading
         if (IsCompound(x.kind))
             Wrap(x.nStart);
         Put(static_cast<char>(op));
-        return {dValue, x.nStart, kPostfix, op};
+        return {dValue, x.nStart, kPostfix};
     }
 
     // A sign after a sign opens a parenthesis; the last one's operand is
@@ -486,13 +569,13 @@ struct COrvaneParser::SReading
             return x;
         std::size_t nClose = signs.nCount - 1;
         pOut->Room(1 + nClose + 1);
-        if (x.kind != kNumber && x.kind != kName && x.kind != kCall)
+        if (x.kind > kCall)
         {
             Open(x.nStart);
             ++nClose;
         }
         PutClosing(nClose);
-        return {dValue, signs.nStart, kSigned, TOKEN_END};
+        return {dValue, signs.nStart, kSigned};
     }
 
     std::size_t StartAssignment(std::string_view name) const
@@ -506,7 +589,7 @@ struct COrvaneParser::SReading
     Operand Assigned(COrvaneParser& parser, std::size_t nStart, std::string_view name, const Operand& x) const
     {
         SEvaluation{}.Assigned(parser, 0, name, x.dValue);
-        return {x.dValue, nStart, kAssignment, TOKEN_ASSIGN};
+        return {x.dValue, nStart, kAssignment};
     }
 
     std::size_t StartCall(std::string_view name) const
@@ -532,7 +615,7 @@ struct COrvaneParser::SReading
     {
         pOut->Room(1);
         Put(')');
-        return {dValue, nStart, kCall, TOKEN_END};
+        return {dValue, nStart, kCall};
     }
 
     // Opens the noted parentheses, once the whole text is read, in place:
@@ -561,17 +644,17 @@ struct COrvaneParser::SReading
     }
 
 private:
-    static bool IsSum(TokenValue op) { return op == TOKEN_PLUS || op == TOKEN_MINUS; }
-    static bool IsProduct(TokenValue op) { return op == TOKEN_MULTIPLY || op == TOKEN_DIVIDE; }
+    // The kind of an operation of + - * or /.
+    static EKind InfixKind(TokenValue op) { return op == TOKEN_PLUS || op == TOKEN_MINUS ? kSum : kProduct; }
     // Put in parentheses as an operand of an operator, unless an exception applies.
-    static bool IsCompound(EKind kind) { return kind == kInfix || kind == kAssignment || kind == kSigned; }
+    static bool IsCompound(EKind kind) { return kind >= kSum && kind <= kSigned; }
 
     Operand Leaf(double dValue, std::string_view text, EKind kind) const
     {
         const std::size_t nStart = pOut->Size();
         pOut->Room(text.size());
         PutText(text);
-        return {dValue, nStart, kind, TOKEN_END};
+        return {dValue, nStart, kind};
     }
 
     // The writing itself, in room already made.

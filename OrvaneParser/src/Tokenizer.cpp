@@ -1,4 +1,6 @@
 // The tokenizer: one token per call, read from m_lIndex on.
+#include "ParserDetail.h"
+
 #include <OrvaneParser/OrvaneParser.h>
 
 #include <algorithm>
@@ -12,69 +14,7 @@
 namespace
 {
 
-// Character classes of the "C" locale, whatever locale the process runs in.
-enum CharClass : unsigned char
-{
-    kOther,
-    kSpace,
-    kOperator,
-    kEnd,
-    kDigit,
-    kPeriod,
-    kLetter, // letters and the underscore
-};
-
-constexpr CharClass Classify(unsigned char c)
-{
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
-        return kSpace;
-    if (c >= '0' && c <= '9')
-        return kDigit;
-    if (c == '.')
-        return kPeriod;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-        return kLetter;
-    if (c == ';' || c == '\0')
-        return kEnd;
-    switch (c)
-    {
-    case '!': case '%': case '(': case ')': case '*': case '+':
-    case ',': case '-': case '/': case '=': case '^': case 0xB0:
-    case 0xD7: case 0xF7: // the code page's multiplication and division signs
-        return kOperator;
-    default:
-        return kOther;
-    }
-}
-
-// An operator's token is its character's code as a signed byte, except for
-// the code page's multiplication and division signs (0xD7, 0xF7): '*' and '/'.
-constexpr signed char OperatorToken(unsigned char c)
-{
-    return c == 0xD7 ? '*' : c == 0xF7 ? '/' : static_cast<signed char>(c);
-}
-
-// Each character's class, and beside it the token of an operator: one load
-// for both (a table of tokens of its own took 9% more instructions on the
-// flat sum).
-struct SCharEntry
-{
-    CharClass cls;
-    signed char token;
-};
-
-struct CharTable
-{
-    SCharEntry entries[256];
-    constexpr CharTable() : entries()
-    {
-        for (int c = 0; c < 256; ++c)
-            entries[c] = {Classify(static_cast<unsigned char>(c)),
-                          OperatorToken(static_cast<unsigned char>(c))};
-    }
-};
-
-constexpr CharTable kCharTable;
+using namespace orvane::detail;
 
 inline CharClass ClassOf(char c)
 {
