@@ -12,9 +12,10 @@
 // at most 2 (exit status 1 otherwise). The JSON format, timed the same way,
 // must cost at most 1.6 times the text format, the reading it adds to every
 // line included (the engine writes it in the same pass as the value), in
-// orvane-cli's own processor time, the fastest run of each format. The goal
-// is 1.5, not reliably met: it measures 1.48 to 1.51 in runs of 31
-// repetitions, so the limit keeps room above it for a busy machine. Of a JSON line's extra cost, the
+// orvane-cli's own processor time, the median of the ratios of each JSON run
+// to the text run before it. The goal is 1.5, not reliably met: it measures
+// 1.42 to 1.50 in runs of 31 repetitions beside other work, so the limit
+// keeps room above it for a busy machine. Of a JSON line's extra cost, the
 // reading's pass (about twice an evaluation's time in process) and the
 // value's shortest digits (rapidjson's Grisu2, 70 ns) are the most.
 //
@@ -277,13 +278,21 @@ int main(int argc, char** argv)
     const double dJson = Median(vecJsonSeconds) / dLines;
     const double dRatio = dPipe / dIn;
     // The two formats are compared by what orvane-cli itself spends, its
-    // processor time, in their fastest runs: the time a busy machine gives to
-    // others counts on neither side (wall-clock medians gave 1.53 to 2.01 in
-    // turn, fastest wall-clock runs 1.49 to 1.57).
-    const auto fastest = [](const std::vector<double>& vec)
-    { return *std::min_element(vec.begin(), vec.end()); };
-    const double dJsonRatio = fastest(vecJsonProcessor) / fastest(vecPipeProcessor);
-    const double dJsonWallRatio = fastest(vecJsonSeconds) / fastest(vecPipeSeconds);
+    // processor time, run by run: the median of the ratios of each JSON run
+    // to the text run just before it, which ran under the same load (the
+    // time a busy machine gives to others counts on neither side). On a
+    // shared machine the speed of the same processor moves by a third from
+    // one run to the next: the fastest runs of each format gave 1.32 to
+    // 1.56 in turn, these medians 1.42 to 1.45 (wall-clock medians had
+    // given 1.53 to 2.01).
+    std::vector<double> vecJsonRatios, vecJsonWallRatios;
+    for (std::size_t i = 0; i < vecJsonProcessor.size(); ++i)
+    {
+        vecJsonRatios.push_back(vecJsonProcessor[i] / vecPipeProcessor[i]);
+        vecJsonWallRatios.push_back(vecJsonSeconds[i] / vecPipeSeconds[i]);
+    }
+    const double dJsonRatio = Median(vecJsonRatios);
+    const double dJsonWallRatio = Median(vecJsonWallRatios);
     std::printf("corpus: %zu lines of %s, medians of %d runs\n", vecCorpus.size(), strCorpus.c_str(),
                 nRepetitions);
     std::printf("in-process loop (Evaluate + result text): %8.0f ns per line  %10.0f lines/s\n", dIn * 1e9,
@@ -302,7 +311,7 @@ int main(int argc, char** argv)
     }
     std::printf("pipe mode / in-process cost per line = %.2f (at most 2)\n", dRatio);
     std::printf(
-        "json / text processor time per line, fastest runs = %.2f (at most 1.6, goal 1.5; wall-clock %.2f)\n",
+        "json / text processor time per line, median of the runs' ratios = %.2f (at most 1.6, goal 1.5; wall-clock %.2f)\n",
         dJsonRatio, dJsonWallRatio);
     return dRatio <= 2 && dJsonRatio <= 1.6 ? 0 : 1;
 }

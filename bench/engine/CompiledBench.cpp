@@ -507,7 +507,7 @@ int main(int argc, char** argv)
                 GeometricMean(vecEvaluateToNative), GeometricMean(vecMuparserToNative));
     std::printf("\nRatios (%zu expressions, %zu of them constant):\n", cases.size(), vecConstant.size());
     PrintLimit("compiled/native, geometric mean", GeometricMean(vecToNative), "(at most 1.5)");
-    PrintLimit("compiled/muparser, geometric mean", GeometricMean(vecToMuparser), "(goal 0.4, held at 0.45)");
+    PrintLimit("compiled/muparser, geometric mean", GeometricMean(vecToMuparser), "(at most 0.4)");
     PrintLimit("constant expression, compiled/native, geometric mean", GeometricMean(vecConstant),
                "(at most 1.5)");
     PrintLimit("Compile/Evaluate of the text, median", Median(vecCompileToEvaluate), "(at most 3)");

@@ -7,11 +7,17 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 std::optional<EFormat> ParseFormat(std::string_view strName)
 {
@@ -134,27 +140,77 @@ private:
     // a JSON line on bench/cli's corpus, medians of three runs.)
     template <typename Char> bool Verbatim(std::basic_string_view<Char> str)
     {
-        using Unsigned = std::make_unsigned_t<Char>;
         char* const pStart = m_buffer.Push(str.size() + 2);
-        char* const p = pStart + 1;
         *pStart = '"';
-        // Controls, DEL, '"', '\\' and anything past ASCII are tested by
-        // arithmetic, which the compiler runs on many characters at once.
-        // (8130 -> 7910 instructions a JSON line on bench/cli's corpus.)
-        unsigned uEscape = 0;
-        for (std::size_t i = 0; i < str.size(); ++i)
+        const bool bPlain = CopyPlain(str.data(), str.size(), pStart + 1);
+        pStart[str.size() + 1] = '"';
+        if (!bPlain)
+            m_buffer.Pop(str.size() + 2);
+        return bPlain;
+    }
+    // Copies n characters to p as bytes; false where one is not printable
+    // ASCII or is '"' or '\\' (the copy is then of no use).
+    template <typename Char> static bool CopyPlain(const Char* pSource, std::size_t n, char* p)
+    {
+#ifdef __SSE2__
+        // Sixteen characters at a time, the last sixteen again where n is
+        // not a multiple, and a short text through a padded copy: 7050 ->
+        // 6717 instructions a JSON line on bench/cli's corpus.
+        if (n < 16)
         {
-            const auto c = static_cast<Unsigned>(str[i]);
+            Char aPadded[16];
+            std::fill(std::begin(aPadded), std::end(aPadded), Char('0'));
+            std::copy(pSource, pSource + n, aPadded);
+            char aBytes[16];
+            const bool bPlain = CopyBlock(aPadded, aBytes);
+            std::memcpy(p, aBytes, n);
+            return bPlain;
+        }
+        for (std::size_t i = 0; i + 16 <= n; i += 16)
+            if (!CopyBlock(pSource + i, p + i))
+                return false;
+        return n % 16 == 0 || CopyBlock(pSource + n - 16, p + n - 16);
+#else
+        using Unsigned = std::make_unsigned_t<Char>;
+        // Controls, DEL, '"', '\\' and anything past ASCII are tested by
+        // arithmetic, without a branch a character.
+        unsigned uEscape = 0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const auto c = static_cast<Unsigned>(pSource[i]);
             uEscape |=
                 static_cast<unsigned>(static_cast<Unsigned>(c - 0x20) >= 0x5F) | (c == '"') | (c == '\\');
             p[i] = static_cast<char>(c);
         }
-        const bool bEscape = uEscape != 0;
-        p[str.size()] = '"';
-        if (bEscape)
-            m_buffer.Pop(str.size() + 2);
-        return !bEscape;
+        return uEscape == 0;
+#endif
     }
+#ifdef __SSE2__
+    // CopyPlain of sixteen characters, narrowed to bytes first where they are
+    // wider (with saturation, so that none past 0xFF passes as another).
+    template <typename Char> static bool CopyBlock(const Char* pSource, char* p)
+    {
+        __m128i bytes;
+        if constexpr (sizeof(Char) == 1)
+            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource));
+        else
+        {
+            static_assert(sizeof(Char) == 4);
+            const auto* const pWords = reinterpret_cast<const __m128i*>(pSource);
+            const __m128i low = _mm_packs_epi32(_mm_loadu_si128(pWords), _mm_loadu_si128(pWords + 1));
+            const __m128i high = _mm_packs_epi32(_mm_loadu_si128(pWords + 2), _mm_loadu_si128(pWords + 3));
+            bytes = _mm_packus_epi16(low, high);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), bytes);
+        // c - 0x20 < 0x5F unsigned, as a signed comparison of both sides
+        // moved by 0x80.
+        const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8(-128));
+        const __m128i printable = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x5F ^ 0x80)));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+        return _mm_movemask_epi8(_mm_andnot_si128(special, printable)) == 0xFFFF;
+    }
+#endif
     template <typename Writer> void FieldString(Writer& writer, std::string_view str)
     {
         if (Verbatim(str))

@@ -266,6 +266,24 @@ class Formats(unittest.TestCase):
         self.assertEqual(objects[6]["expression"], "\ufffd\ufffd+#")
         self.assertEqual(objects[6]["error"]["position"], 1)
 
+    def test_json_strings_escape_what_needs_it_wherever_it_stands(self):
+        # Texts are copied many characters at a time: a character to escape
+        # or beyond ASCII at every place of texts around those blocks' sizes,
+        # in the expression and in the error message that quotes it.
+        cases = []
+        for length in (1, 15, 16, 17, 31, 32, 33, 48):
+            plain = "".join(["1"] + ["+1"] * (length // 2))[:length].ljust(length, " ")
+            for place in range(length):
+                for special in ('"', "\\", "\x7f", "\x01", "\u00e9", "\U0001f600"):
+                    cases.append((plain[:place] + special + plain[place + 1:], special))
+        status, objects = self.json_lines("\n".join(text for text, _ in cases).encode() + b"\n")
+        self.assertEqual(status, 1)
+        self.assertEqual(len(objects), len(cases))
+        for (expression, special), obj in zip(cases, objects):
+            self.assertEqual(obj["expression"], expression)
+            if obj["error"] is not None:
+                self.assertIn(special, obj["error"]["message"], obj)
+
     def test_json_keeps_minus_zero_and_the_error_families(self):
         status, out, _ = run("--format=json", "-0", "1/0", "abc(1)", "logn(1)", "pi=1", "Ans(9)", "sum(1,1,1,1)")
         raw = lines(out)

@@ -2,10 +2,8 @@
 # The engine's speed with one formula evaluated many times, and its speed
 # with a text evaluated once, in the release build of tools/test.sh:
 # - bench/engine's OrvaneCompiledBench (medians of interleaved rounds over its
-#   corpus): compiled/native at most 1.5 and compiled/muparser at most 0.45
-#   (geometric means; the goal of 0.4 is met on a quiet machine, 0.38 to
-#   0.39, but not beside a parallel build, 0.41 to 0.43, so the check holds
-#   what any machine reaches), the constant expressions at most 1.5 times native,
+#   corpus): compiled/native at most 1.5 and compiled/muparser at most 0.4
+#   (geometric means), the constant expressions at most 1.5 times native,
 #   Compile at most 3 times one Evaluate of the same text (median over the
 #   corpus), an evaluation that ends in an error at most 3 us (its fastest
 #   round). A run over a limit is measured again, up to three runs in all,
@@ -46,7 +44,7 @@ compiled_speed() {
             }
             bad = 0
             if (native > 1.5)   { print "over the limit: compiled/native " native " (at most 1.5)"; bad = 1 }
-            if (mu > 0.45)      { print "over the limit: compiled/muparser " mu " (at most 0.45)"; bad = 1 }
+            if (mu > 0.4)       { print "over the limit: compiled/muparser " mu " (at most 0.4)"; bad = 1 }
             if (constant > 1.5) { print "over the limit: constant compiled/native " constant " (at most 1.5)"; bad = 1 }
             if (compile > 3)    { print "over the limit: Compile/Evaluate " compile " (at most 3)"; bad = 1 }
             if (error1 > 3 || error2 > 3) { print "over the limit: an evaluation that ends in an error (at most 3 us)"; bad = 1 }
