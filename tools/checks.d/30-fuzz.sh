@@ -71,7 +71,7 @@ seeded_fault truncated-count Functions.cpp "++mantissa;" "mantissa += 0;" "engin
 seeded_fault preview-keeps-assignments Grammar.cpp "bMayAssign ? &m_mapVariables : nullptr" "nullptr" \
     "the evaluation without effects changed the engine's state"
 # A reading that leaves the right operand of an infix operator unwrapped.
-seeded_fault unwrapped-reading ParserDetail.h "if (IsCompound(y.kind))" "if (IsCompound(y.kind) && !IsSum(y.op))" \
+seeded_fault unwrapped-reading ParserDetail.h "if (IsCompound(y.kind))" "if (IsCompound(y.kind) && y.kind != kSum)" \
     "reading reads back to another outcome"
 # A compiled expression that reads a variable when it uses it, not when the
 # text names it, so that an assignment in between changes what it reads.
