@@ -2,11 +2,10 @@
 # orvane-cli's speed against the same work in-process and against bc -l:
 # pipe mode at most twice the in-process loop's cost per line on the
 # committed corpus, its JSON format (which gives each line's reading too) at
-# most 1.6 times its text format's processor time per line, fastest runs of
-# 31 (the goal of 1.5 is not reliably met: 1.48 to 1.51), and the one-shot
-# start (orvane-cli 2+3) at most twice
-# bc -l's, medians of 200 runs. A ratio over its limit is measured a second
-# time before the check fails, since a busy machine can slow one run. Uses
+# most 1.5 times its text format's processor time per line, fastest runs of
+# 31, and the one-shot start (orvane-cli 2+3) at most twice bc -l's, medians
+# of 200 runs. A ratio over its limit is measured again, up to three runs in
+# all, before the check fails, since a busy machine can slow one run. Uses
 # the release build of tools/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,5 +18,6 @@ if [ ! -x "$dir/bench/cli/OrvaneCliPipeBench" ]; then
 fi
 cli=$dir/orvane-cli/orvane-cli
 "$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 31 ||
+    "$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 31 ||
     "$dir/bench/cli/OrvaneCliPipeBench" bench/cli/corpus.txt "$cli" 31
 python3 bench/cli/oneshot.py "$cli" 200 || python3 bench/cli/oneshot.py "$cli" 200
